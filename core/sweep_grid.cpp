@@ -1,0 +1,1 @@
+#include "core/sweep_grid.h"
