@@ -30,6 +30,8 @@ struct Trace : SweepGrid {
     QList<double> levels;
 
     bool isEmpty() const { return levels.isEmpty(); }
+    // Level at hz by linear interpolation; NaN without levels or outside start .. stop.
+    double levelAt(double hz) const;
 };
 
 // One acquisition as it travels from a device link to Session.

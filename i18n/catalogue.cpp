@@ -1,9 +1,9 @@
 #include "i18n/catalogue.h"
 
 #include <QList>
-#include <QPair>
 
 #include <string>
+#include <utility>
 
 QString literalText(const char16_t* text) {
     const auto length = static_cast<qsizetype>(std::char_traits<char16_t>::length(text));
@@ -11,13 +11,10 @@ QString literalText(const char16_t* text) {
 }
 
 TranslationCatalogue buildCatalogue(CatalogueTexts& translations) {
-    QList<QPair<QString, QString>> pairs;
+    QList<std::pair<QString, QString>> pairs;
     pairs.reserve(kCatalogueKeyCount);
     for (int i = 0; i < kCatalogueKeyCount; ++i)
         pairs.append({literalText(kCatalogueKeys[i]), literalText(translations[i])});
-    TranslationCatalogue catalogue;
-    catalogue.reserve(pairs.size());
-    for (const auto& pair : pairs)
-        catalogue.insert(pair.first, pair.second);
-    return catalogue;
+    // The range constructor reserves room for all pairs first, then inserts them in order.
+    return TranslationCatalogue(pairs.cbegin(), pairs.cend());
 }

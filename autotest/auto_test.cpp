@@ -1,0 +1,230 @@
+#include "autotest/auto_test.h"
+
+#include "autotest/script_args.h"
+#include "autotest/script_text.h"
+#include "autotest/test_host.h"
+#include "autotest/value_compare.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int kFirstLineDelayMs = 300;
+constexpr int kNextLineDelayMs = 30;
+constexpr int kRetryDelayMs = 50;
+const QString kUnknownQuery = QStringLiteral("<unknown query>");
+
+// Time-outs must not jump with the wall clock.
+qint64 monotonicMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+AutoTest::AutoTest(TestHost* host, const QString& scriptPath, const QString& outDir,
+                   QObject* parent)
+    : QObject(parent), host(host), outDir(outDir) {
+    if (host)
+        window = host->hostWindow();
+
+    QDir().mkpath(outDir);
+    QFile::remove(outDir + QStringLiteral("/log.txt"));
+
+    QFile script(scriptPath);
+    if (script.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        lines = scriptLines(QString::fromUtf8(script.readAll()));
+    } else {
+        fail(QStringLiteral("cannot open script ") + scriptPath);
+        lines = QStringList{QStringLiteral("quit")};
+    }
+
+    // When the event loop ends under a running script (its window closed, the application
+    // quit), the log still gets its verdict; the loop is over, so it is not told again.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (this->started && !this->finished)
+                finish(false);
+        });
+    }
+}
+
+void AutoTest::start() {
+    if (started)
+        return;
+    started = true;
+    schedule(kFirstLineDelayMs);
+}
+
+void AutoTest::schedule(int ms) {
+    QTimer::singleShot(std::max(ms, 0), this, [this] { step(); });
+}
+
+void AutoTest::step() {
+    if (finished)
+        return;
+    if (!window) {
+        finish(true); // the host is gone: nothing of it is touched
+        return;
+    }
+    if (index >= lines.size())
+        lines.append(QStringLiteral("quit"));
+
+    const QString line = lines.at(index);
+    const QStringList tokens = scriptTokens(line);
+    const QString command = tokens.value(0);
+
+    if (command == QLatin1String("quit")) {
+        finish(true);
+        return;
+    }
+    if (command == QLatin1String("bail") && failures != 0) {
+        log(QStringLiteral("bail: stopped after a failure"));
+        finish(true);
+        return;
+    }
+    if (command == QLatin1String("wait")) {
+        log(line);
+        ++index;
+        schedule(scriptArg(tokens, 1).toInt(nullptr, 10)); // missing or bad: 0
+        return;
+    }
+
+    if (waitStart == -1)
+        log(line);
+    if (execute(tokens)) {
+        waitStart = -1;
+        ++index;
+        schedule(kNextLineDelayMs);
+    } else {
+        schedule(kRetryDelayMs);
+    }
+}
+
+void AutoTest::finish(bool endLoop) {
+    finished = true;
+    log(failures != 0 ? QStringLiteral("RESULT: FAIL") : QStringLiteral("RESULT: PASS"));
+    if (!endLoop)
+        return;
+    if (window)
+        window->close(); // the window's own close handling runs
+    QCoreApplication::exit(failures);
+}
+
+bool AutoTest::execute(const QStringList& tokens) {
+    const QString command = tokens.value(0);
+    if (command == QLatin1String("set"))
+        return runSet(tokens);
+    if (command == QLatin1String("click"))
+        return runClick(tokens);
+    if (command == QLatin1String("key"))
+        return runKey(tokens);
+    if (command == QLatin1String("waitfor"))
+        return runWaitfor(tokens);
+    if (command == QLatin1String("check"))
+        return runCheck(tokens);
+    if (command == QLatin1String("do"))
+        return runDo(tokens);
+    if (command == QLatin1String("shot"))
+        return runShot(tokens);
+    if (command == QLatin1String("shotw"))
+        return runShotw(tokens);
+    if (command == QLatin1String("dump"))
+        return runDump(tokens);
+    if (command == QLatin1String("bail"))
+        return true; // no failure yet: nothing to do
+    fail(QStringLiteral("unknown command: ") + command);
+    return true;
+}
+
+bool AutoTest::evaluate(const QString& query, const QString& op, const QString& expected,
+                        QString* actual, double tolerance) {
+    const std::optional<QString> value =
+        query.startsWith(QLatin1Char('@')) ? widgetValue(query.mid(1)) : host->query(query);
+    if (!value) {
+        *actual = kUnknownQuery;
+        return false;
+    }
+    *actual = *value;
+    return compareValues(op, *value, expected, tolerance);
+}
+
+bool AutoTest::runWaitfor(const QStringList& tokens) {
+    const QString query = scriptArg(tokens, 1);
+    const QString op = scriptArg(tokens, 2);
+    const QString expected = scriptArg(tokens, 3);
+    const QString timeoutText = tokens.size() > 4 ? tokens.at(4) : QStringLiteral("5000");
+    const qint64 timeoutMs = timeoutText.toInt(nullptr, 10);
+
+    if (waitStart == -1)
+        waitStart = monotonicMs();
+    QString actual;
+    if (evaluate(query, op, expected, &actual, 0))
+        return true;
+    if (monotonicMs() - waitStart >= timeoutMs) {
+        fail(QStringLiteral("waitfor %1 %2 %3: timed out, got '%4'")
+                 .arg(query, op, expected, actual));
+        return true;
+    }
+    return false;
+}
+
+bool AutoTest::runCheck(const QStringList& tokens) {
+    const QString op = scriptArg(tokens, 2);
+    const bool textOperator = op == QLatin1String("==") || op == QLatin1String("!=") ||
+                              op.endsWith(QLatin1String("contains"));
+    const QString expected = textOperator ? scriptArgsFrom(tokens, 3) : scriptArg(tokens, 3);
+    const double tolerance = cNumber(scriptArg(tokens, 4)).value_or(0);
+
+    QString actual;
+    if (!evaluate(scriptArg(tokens, 1), op, expected, &actual, tolerance))
+        fail(QStringLiteral("%1: got '%2'").arg(tokens.join(QLatin1Char(' ')), actual));
+    return true;
+}
+
+bool AutoTest::runDo(const QStringList& tokens) {
+    if (!host->perform(scriptArg(tokens, 1), tokens.mid(2)))
+        fail(QStringLiteral("action failed: ") + scriptArgsFrom(tokens, 1));
+    return true;
+}
+
+bool AutoTest::runDump(const QStringList& tokens) {
+    const QString key = scriptArg(tokens, 1);
+    const QString path = outDir + QLatin1Char('/') + scriptArg(tokens, 2);
+    const std::optional<QString> value = host->query(key);
+    bool written = false;
+    if (value) {
+        // Binary mode: the value's bytes exactly, line ends included.
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QByteArray bytes = value->toUtf8();
+            written = file.write(bytes) == bytes.size() && file.flush();
+            file.close();
+            written = written && file.error() == QFileDevice::NoError;
+        }
+    }
+    if (!written)
+        fail(QStringLiteral("dump ") + key + QStringLiteral(" failed"));
+    return true;
+}
+
+void AutoTest::fail(const QString& message) {
+    ++failures;
+    log(QStringLiteral("FAIL: ") + message);
+}
+
+void AutoTest::log(const QString& line) {
+    QFile file(outDir + QStringLiteral("/log.txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out << line << '\n';
+}

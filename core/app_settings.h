@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/value_records.h"
+
+#include <QChar>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+// Display options of the spectrum view.
+struct ViewSettings {
+    int unit = 0;         // LevelUnit
+    double logMin = -110; // level axis ends for the logarithmic units, dB(m)
+    double logMax = -10;
+    double linMin = 0; // level axis ends for the linear units, W
+    double linMax = 1e-6;
+    bool autoMin = false;
+    bool autoMax = false;
+    bool spline = false;
+    bool points = false;
+    bool showLive = true;
+    bool showM1 = true;
+    bool showM2 = true;
+    bool showM3 = true;
+    bool peakMax = true;
+    bool peakMin = false;
+    bool markerText = false;
+    bool showMarkers = true;
+
+    bool operator==(const ViewSettings& o) const;
+    bool operator!=(const ViewSettings& o) const { return !(*this == o); }
+};
+
+// Graph colours, trace line width and text size.
+struct Theme {
+    Theme();
+
+    QColor background;
+    QColor grid;
+    QColor text;
+    QColor live;
+    QColor m1;
+    QColor m2;
+    QColor m3;
+    QColor marker;
+    QColor selected;
+    int lineWidth = 1; // pixels
+    int fontPt = 9;    // points
+
+    bool operator==(const Theme& o) const;
+    bool operator!=(const Theme& o) const { return !(*this == o); }
+};
+
+// Form of trace CSV files.
+struct CsvOptions {
+    QChar separator = QLatin1Char(';');
+    bool decimalComma = false; // levels with a decimal comma
+    bool mhzForm = false;      // frequency in MHz, comma, level; no comment or header
+
+    bool operator==(const CsvOptions& o) const;
+    bool operator!=(const CsvOptions& o) const { return !(*this == o); }
+};
+
+// Everything the program remembers between runs. The main window owns one, fills it from
+// the settings file at start and writes it back when it closes.
+struct AppSettings {
+    SweepConfig sweep;
+    GenConfig generator;
+    QString devicePort;
+    int holdMode = 0;     // 0 off, 1 max hold, 2 min hold
+    int averageCount = 1; // 1 = off
+    ViewSettings view;
+    Theme theme;
+    QString markerList; // MarkerStore text form
+    QString sweepName;
+    QString recordFolder;
+    CsvOptions csv;
+    QStringList macroNames;
+    QStringList macroCommands;
+    QStringList consoleHistory;
+    int colorScheme = 0; // 0 system, 1 light, 2 dark
+    bool screenInvert = false;
+    bool screenOffScanning = true;
+    TrackConfig tracker;
+    QString trackerPort;
+    QString language; // empty = the system's language
+
+    // Stored forms of working fields; only load and save use them.
+    bool highInputText = false;
+    QString csvSeparatorText = QStringLiteral(";");
+    QString unitText = QStringLiteral("dBm");
+    bool highOutputText = false;
+    QString genTypeText = QStringLiteral("CW");
+
+    // Reads every key with the current value as default and converts the stored forms.
+    void load(QSettings& settings);
+    // Converts the stored forms, writes every key and removes the legacy keys.
+    void save(QSettings& settings);
+
+    // The reads and writes of all keys in their fixed order (used by load and save).
+    void readAll(QSettings& settings);
+    void writeAll(QSettings& settings);
+};
+
+// Highest averaging count taken from the settings file.
+inline constexpr int kMaxAverageCount = 1024;
+
+// Documents folder + "/Brelix-App": where recordings go when no folder is set.
+QString defaultRecordFolder();
+
+// Path of the settings file when the command line names none: next to the executable when
+// that folder is writable, else in the per-user application data folder.
+QString defaultSettingsPath();

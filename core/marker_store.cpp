@@ -1,0 +1,101 @@
+#include "core/marker_store.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+void MarkerStore::add(double hz) {
+    markers.append({hz, false});
+    selected = int(markers.size()) - 1;
+}
+
+void MarkerStore::clear() {
+    markers.clear();
+    selected = -1;
+}
+
+void MarkerStore::remove(int i) {
+    if (i < 0 || i >= markers.size())
+        return;
+    markers.removeAt(i);
+    if (selected == i)
+        selected = -1;
+    else if (selected > i)
+        --selected;
+}
+
+void MarkerStore::select(int i) {
+    selected = (i >= 0 && i < markers.size()) ? i : -1;
+}
+
+void MarkerStore::setFrequency(int i, double hz) {
+    if (i >= 0 && i < markers.size())
+        markers[i].hz = hz;
+}
+
+void MarkerStore::setDelta(int i, bool delta) {
+    if (i >= 0 && i < markers.size())
+        markers[i].delta = delta;
+}
+
+QString MarkerStore::toString() const {
+    QStringList parts;
+    for (const Marker& m : markers) {
+        const QString number = QString::number(m.hz, 'f', 0);
+        parts.append(m.delta ? QStringLiteral("D:") + number : number);
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+void MarkerStore::fromString(const QString& text) {
+    clear();
+    const QStringList parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const bool delta = part.startsWith(QLatin1String("D:"));
+        bool ok = false;
+        const double hz = (delta ? part.mid(2) : part).toDouble(&ok);
+        // Text from the settings file: "nan" and "inf" convert but are no frequency.
+        if (ok && std::isfinite(hz))
+            markers.append({hz, delta});
+    }
+}
+
+int MarkerStore::referenceIndex() const {
+    for (int i = 0; i < markers.size(); ++i)
+        if (!markers[i].delta)
+            return i;
+    return -1;
+}
+
+namespace {
+
+// Name-less readout of one marker frequency on a trace.
+void readOn(const Trace& trace, MarkerRow& row) {
+    if (trace.levels.isEmpty() || !(row.hz >= trace.startHz && row.hz <= trace.stopHz))
+        return;
+    const int k = trace.nearestIndex(row.hz);
+    row.hz = trace.frequencyAt(k);
+    if (k >= 0 && k < trace.levels.size())
+        row.level = trace.levels[k];
+}
+
+} // namespace
+
+MarkerRow MarkerStore::readout(int i, const Trace& trace) const {
+    MarkerRow row;
+    if (i < 0 || i >= markers.size())
+        return row;
+    const Marker& m = markers[i];
+    row.name = (m.delta ? QStringLiteral("D") : QString()) + QString::number(i + 1);
+    row.hz = m.hz;
+    readOn(trace, row);
+    const int ref = referenceIndex();
+    if (m.delta && ref >= 0) {
+        MarkerRow reference;
+        reference.hz = markers[ref].hz;
+        readOn(trace, reference);
+        row.deltaHz = row.hz - reference.hz;
+        row.deltaLevel = row.level - reference.level;
+    }
+    return row;
+}

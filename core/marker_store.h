@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/trace_math.h"
+#include "core/value_records.h"
+
+#include <QList>
+#include <QString>
+
+#include <limits>
+
+// One user marker.
+struct Marker {
+    double hz = 0;
+    bool delta = false; // readout relative to the reference marker
+};
+
+// One readout row of the marker table and the plot labels.
+struct MarkerRow {
+    QString name;  // "D" for a delta marker, then the 1-based number
+    double hz = 0; // moved to the nearest trace point inside the trace's span
+    double level =
+        std::numeric_limits<double>::quiet_NaN(); // NaN outside the trace or on an empty trace
+    double deltaHz = 0;
+    double deltaLevel = std::numeric_limits<double>::quiet_NaN(); // NaN for an absolute marker or
+                                                                  // without a reference
+};
+
+// The marker list with its selection. The reference marker is the first one that is not a
+// delta marker.
+struct MarkerStore {
+    QList<Marker> markers;
+    int selected = -1; // -1 or a valid index of markers
+
+    void add(double hz);
+    void clear();
+    void remove(int i);
+    void select(int i);
+    void setFrequency(int i, double hz);
+    void setDelta(int i, bool delta);
+
+    // Settings-file form: "100000000;D:101500000".
+    QString toString() const;
+    void fromString(const QString& text);
+
+    // Row of marker i (a valid index) read on trace.
+    MarkerRow readout(int i, const Trace& trace) const;
+
+    // Index of the reference marker, -1 when every marker is a delta marker.
+    int referenceIndex() const;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/app_settings.h"
+#include "core/value_records.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Text of a trace file: "# comment" (normal form, when not empty), header, one row per level.
+QString traceCsvText(const Trace& trace, const CsvOptions& options, const QString& comment = {});
+
+// Writes the trace file as a whole; a failed write keeps the old file. False with the reason
+// in error.
+bool writeTraceCsv(const QString& path, const Trace& trace, const CsvOptions& options,
+                   QString& error, const QString& comment = {});
+
+// Rows of a trace file read back into a trace with its grid rebuilt from the frequencies;
+// empty with the reason in error.
+std::optional<Trace> parseTraceCsv(const QByteArray& text, QString& error);
+
+// Reads a trace file; empty with the reason in error.
+std::optional<Trace> readTraceCsv(const QString& path, QString& error);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/value_records.h"
+
+#include <QList>
+
+#include <array>
+
+// Turns sweep frames into the shown traces: live trace with power averaging and max/min
+// hold, three memories and the normalization reference. A plain value object.
+class TraceStore {
+public:
+    // Folds one frame, partial or complete, into the live trace.
+    void accept(const SweepFrame& frame);
+    // Clears hold, history and power sums; traces and settings stay.
+    void restart();
+    // Averaging over n sweeps (1 = off); restarts the average, the hold stays.
+    void setAverage(int n);
+    // 0 off, 1 max hold, anything else min hold; clears the hold.
+    void setHold(int mode);
+    // Memory i (0 .. 2) = t; an empty trace clears it. Other indices are ignored.
+    void setMemory(int i, const Trace& t);
+    // Memory i (0 .. 2) = the live trace as processed, never normalized.
+    void storeLive(int i);
+    // On: the reference becomes a copy of the live trace; off: no reference.
+    void setReference(bool on);
+    // t relative to the reference while normalization is on, else t unchanged.
+    Trace normalized(const Trace& t) const;
+
+    const Trace& live() const { return live_; }
+    const Trace& memory(int i) const;
+    const Trace& reference() const { return reference_; }
+    bool normalizing() const { return !reference_.levels.isEmpty(); }
+    int holdMode() const { return holdMode_; }
+    int averageCount() const { return averageCount_; }
+    int completeSweeps() const { return completeSweeps_; }
+    const QList<double>& hold() const { return hold_; }
+    const QList<QList<double>>& history() const { return history_; }
+    const QList<double>& powerSum() const { return powerSum_; }
+
+private:
+    Trace live_;
+    int holdMode_ = 0;
+    int averageCount_ = 1;
+    int completeSweeps_ = 0;
+    QList<double> hold_;
+    QList<QList<double>> history_; // linear powers of recent complete sweeps, oldest first
+    QList<double> powerSum_;
+    std::array<Trace, 3> memory_;
+    Trace reference_;
+};

@@ -1,0 +1,282 @@
+#include "device/device_link.h"
+
+#include "core/device_identity.h"
+#include "core/device_model.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kTextTimeoutMs = 3000;
+constexpr int kDrainQuietMs = 150;
+constexpr int kDrainLimitMs = 3000;
+constexpr int kHoldoffMs = 300;
+
+// Older firmware needs a pause after these generator commands before it takes the next.
+bool needsHoldoff(const QByteArray& text) {
+    const QByteArray word = text.split(' ').value(0);
+    return word == "output" || word == "modulation" || word == "levelchange" || word == "ext_gain";
+}
+
+} // namespace
+
+void DeviceLink::queue(Cmd cmd) {
+    pending.append(std::move(cmd));
+    pumpStep();
+    updateBusy();
+}
+
+void DeviceLink::queueChecked(const QList<QByteArray>& commands, bool generator) {
+    for (const QByteArray& text : commands) {
+        Cmd cmd;
+        cmd.text = text;
+        cmd.timeoutMs = kTextTimeoutMs;
+        cmd.done = [this, text, generator](bool ok, const QStringList& lines) {
+            checkRefusal(ok, lines, text, generator);
+        };
+        pending.append(std::move(cmd));
+    }
+    pumpStep();
+    updateBusy();
+}
+
+void DeviceLink::checkRefusal(bool ok, const QStringList& lines, const QByteArray& text,
+                              bool generator) {
+    const QString first = lines.value(0);
+    if (first.endsWith(QLatin1Char('?')) || first.startsWith(QLatin1String("usage"))) {
+        emit message(
+            QStringLiteral("Brelix refused '%1': %2").arg(QString::fromLatin1(text), first));
+        return;
+    }
+    if (!ok && generator && activity == Generator)
+        updateGeneratorMirror(text, generatorMirror);
+}
+
+void DeviceLink::pump() {
+    pumpStep();
+    updateBusy();
+}
+
+void DeviceLink::pumpStep() {
+    if (!transport || inFlight || draining || holdoffTimer.isActive())
+        return;
+    if (!pending.isEmpty()) {
+        dispatch(pending.takeFirst());
+        return;
+    }
+    if (!handshakeDone)
+        return;
+    const bool cwOrAnalyzer = activity == Analyzer || (genConfig.type && *genConfig.type == 0);
+    if (batteryDue && !remote && cwOrAnalyzer) {
+        batteryDue = false;
+        queue(batteryPoll());
+        return;
+    }
+    if (activity == Generator)
+        return; // the generator's own step goes here
+    if (scanMode == Off)
+        return;
+    if (!paused) {
+        Cmd pause;
+        pause.text = "pause";
+        pause.timeoutMs = kTextTimeoutMs;
+        queue(std::move(pause));
+        return;
+    }
+    const bool wish = screenOffWhileScanning && info.commands.contains(QLatin1String("ui"));
+    if (wish != uiOff || (wish && uiTitleStale())) {
+        queue(uiCommand(wish));
+        return;
+    }
+    if (info.model) {
+        const QList<QByteArray> commands = analyzerCommands(config, analyzerMirror, *info.model);
+        if (!commands.isEmpty()) {
+            piece = -1;
+            queueChecked(commands, false);
+            return;
+        }
+    }
+    // The sweep piece (or the tracking step) follows here once sweeps are wired in.
+}
+
+DeviceLink::Cmd DeviceLink::batteryPoll() {
+    Cmd cmd;
+    cmd.text = "vbat";
+    cmd.timeoutMs = kTextTimeoutMs;
+    cmd.done = [this](bool ok, const QStringList& lines) {
+        static const QRegularExpression millivolts(QStringLiteral(R"((\d+)\s*mV)"));
+        if (!ok || lines.isEmpty())
+            return;
+        const QRegularExpressionMatch m = millivolts.match(lines.first());
+        bool converts = false;
+        const int mV = m.hasMatch() ? m.captured(1).toInt(&converts) : 0;
+        if (converts)
+            emit battery(mV);
+    };
+    return cmd;
+}
+
+void DeviceLink::dispatch(Cmd cmd) {
+    if (cmd.text.isEmpty()) {
+        if (cmd.done)
+            cmd.done(true, QStringList());
+        pumpStep();
+        updateBusy();
+        return;
+    }
+    echoSeen = false;
+    blockEnded = false;
+    replyLines.clear();
+    captureData.clear();
+    parser.expect(cmd.text, cmd.kind, cmd.captureBytes);
+
+    transport->write(cmd.text + '\r');
+    commandClock.start();
+
+    if (cmd.text == "pause")
+        paused = true;
+    else if (cmd.text == "resume")
+        paused = false;
+    if (cmd.text.startsWith("ui off"))
+        uiOff = true;
+    else if (cmd.text == "ui on")
+        uiOff = false;
+    if (cmd.text.startsWith("ui off \""))
+        uiTitle = cmd.text.mid(8, cmd.text.size() - 9);
+
+    if (cmd.kind == 1) {
+        expectedPoints = cmd.points;
+        abortSent = false;
+    } else {
+        emit traffic(true, QString::fromLatin1(cmd.text), cmd.user);
+    }
+    replyTimer.start(cmd.timeoutMs);
+    inFlight = std::move(cmd);
+}
+
+void DeviceLink::finish(bool ok) {
+    replyTimer.stop();
+    if (!inFlight)
+        return;
+    Cmd cmd = std::move(*inFlight);
+    inFlight.reset();
+    // A copy: the completion may write the next command, which clears replyLines.
+    const QStringList lines = replyLines;
+    if (cmd.done)
+        cmd.done(ok, lines);
+    if (transport && info.model && isOldFirmware(info) && needsHoldoff(cmd.text))
+        holdoffTimer.start(kHoldoffMs);
+    pumpStep();
+    updateBusy();
+}
+
+void DeviceLink::onReplyTimeout() {
+    if (!inFlight)
+        return;
+    if (blockEnded || !handshakeDone) {
+        finish(blockEnded);
+        return;
+    }
+    emit message(QStringLiteral("No reply to '%1' - resynchronising")
+                     .arg(QString::fromLatin1(inFlight->text)));
+    Cmd cmd = std::move(*inFlight);
+    inFlight.reset();
+    startDrain();
+    const QStringList lines = replyLines;
+    if (cmd.done)
+        cmd.done(false, lines);
+    updateBusy();
+}
+
+void DeviceLink::onDrainTimeout() {
+    draining = false;
+    parser.reset();
+    pumpStep();
+    updateBusy();
+}
+
+void DeviceLink::onReadyRead() {
+    QIODevice* device = transport;
+    if (!device)
+        return;
+    const QByteArray bytes = device->readAll();
+    if (draining) {
+        if (drainClock.elapsed() < kDrainLimitMs)
+            drainTimer.start(kDrainQuietMs);
+        return;
+    }
+    const QList<ShellMessage> messages = parser.feed(bytes);
+    for (const ShellMessage& msg : messages) {
+        handleMessage(msg);
+        if (transport != device)
+            return; // shut down while handling a message
+    }
+}
+
+void DeviceLink::handleMessage(const ShellMessage& msg) {
+    switch (msg.kind) {
+    case ShellMessage::Line: {
+        const bool answer = inFlight && echoSeen;
+        emit traffic(false, QString::fromLatin1(msg.data), answer && inFlight->user);
+        if (answer && replyLines.size() < kMaxReplyLines)
+            replyLines.append(QString::fromLatin1(msg.data));
+        break;
+    }
+    case ShellMessage::Echo:
+        echoSeen = true;
+        break;
+    case ShellMessage::Prompt:
+        if (inFlight && echoSeen)
+            finish(true);
+        break;
+    case ShellMessage::CaptureData:
+        captureData = msg.data;
+        captureRle = msg.rle;
+        break;
+    default:
+        break;
+    }
+}
+
+void DeviceLink::updateBusy() {
+    const bool now = inFlight || !pending.isEmpty() || draining || holdoffTimer.isActive();
+    if (now == busy)
+        return;
+    busy = now;
+    emit busyChanged(busy);
+}
+
+void DeviceLink::writeLine(const QByteArray& text) {
+    if (!transport)
+        return;
+    transport->write(text + '\r');
+    emit traffic(true, QString::fromLatin1(text), false);
+}
+
+int DeviceLink::removeQueued(const char* prefix) {
+    const qsizetype before = pending.size();
+    pending.removeIf([prefix](const Cmd& c) { return c.text.startsWith(prefix); });
+    return int(before - pending.size());
+}
+
+int DeviceLink::removeQueuedUiOn() {
+    const qsizetype before = pending.size();
+    pending.removeIf([](const Cmd& c) { return c.text == "ui on"; });
+    return int(before - pending.size());
+}
+
+void DeviceLink::send(QString command) {
+    // A line end inside a command would put two commands in flight: each piece is its own.
+    if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n'))) {
+        static const QRegularExpression lineEnds(QStringLiteral("[\r\n]"));
+        for (const QString& piece : command.split(lineEnds, Qt::SkipEmptyParts))
+            send(piece);
+        return;
+    }
+    Cmd cmd;
+    cmd.text = command.toLatin1();
+    cmd.timeoutMs = kTextTimeoutMs;
+    cmd.user = true;
+    cmd.done = [this, command](bool, const QStringList& lines) { emit reply(command, lines); };
+    queue(std::move(cmd));
+}

@@ -1,0 +1,149 @@
+#include "fake_device.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+FakeDevice::FakeDevice(QObject* parent) : QObject(parent) {}
+
+FakeDevice::~FakeDevice() {
+    hangUp();
+    if (slave >= 0)
+        ::close(slave);
+}
+
+bool FakeDevice::start() {
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        return false;
+    // The far side stays raw, so the bytes pass as written.
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    slavePath = QString::fromLocal8Bit(name);
+    notifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &FakeDevice::onReadable);
+    clock.start();
+    return true;
+}
+
+void FakeDevice::answer(const QByteArray& command, const QList<QByteArray>& reply) {
+    script.insert(command, reply);
+}
+
+void FakeDevice::scriptTorviPlus() {
+    answer("version", {"Brelix4_v1.4-341-g7a2c", "HW Version:V0.5.4 max2871"});
+    answer("info", {"Brelix TORVI+ YQ407", "2019-2024 Copyright", "Platform: ChibiOS"});
+    answer("help", {"commands: version reset freq info help zero sweep ext_gain level",
+                    "Other commands: modulation vbat vbat_offset scanraw ui capture touch"});
+    answer("zero", {"174 dBm"});
+    answer("sweep", {"0 800000000 450"});
+    answer("ext_gain", {"0"});
+    answer("level", {"-10.0"});
+    answer("modulation", {"usage: modulation off|am|fm|burst|ctcss"});
+    answer("modulation ctcss", {"off"});
+    answer("vbat_offset", {"300"});
+    answer("vbat", {"4101 mV"});
+    answer("ui on", {});
+    answer("abort", {});
+}
+
+void FakeDevice::chatter(const QByteArray& bytes) {
+    writeAll(bytes);
+}
+
+void FakeDevice::hangUp() {
+    delete notifier;
+    notifier = nullptr;
+    if (slave >= 0)
+        ::close(slave);
+    slave = -1;
+    if (master >= 0)
+        ::close(master);
+    master = -1;
+}
+
+int FakeDevice::baudRate() const {
+    termios t{};
+    if (slave < 0 || ::tcgetattr(slave, &t) != 0)
+        return -1;
+    switch (::cfgetospeed(&t)) {
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    case B460800:
+        return 460800;
+    case B576000:
+        return 576000;
+    case B921600:
+        return 921600;
+    default:
+        return 0;
+    }
+}
+
+void FakeDevice::onReadable() {
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        partial.append(chunk, qsizetype(n));
+    }
+    qsizetype cr;
+    while ((cr = partial.indexOf('\r')) >= 0) {
+        const QByteArray command = partial.left(cr);
+        partial.remove(0, cr + 1);
+        lines << command;
+        times << clock.elapsed();
+        respond(command);
+        emit commandReceived(command);
+    }
+}
+
+void FakeDevice::respond(const QByteArray& command) {
+    if (ignored.contains(command) || ignored.contains("*"))
+        return;
+    const QByteArray bytes = replyTo(command);
+    const int ms = delays.value(command, 0);
+    if (ms > 0)
+        QTimer::singleShot(ms, this, [this, bytes] { writeAll(bytes); });
+    else
+        writeAll(bytes);
+}
+
+QByteArray FakeDevice::replyTo(const QByteArray& command) const {
+    if (raw.contains(command))
+        return raw.value(command);
+    QByteArray out = command + "\r\n";
+    const auto it = script.constFind(command);
+    if (it == script.constEnd()) {
+        out += command + "?\r\n";
+    } else {
+        for (const QByteArray& line : *it)
+            out += line + "\r\n";
+    }
+    return out + "ch> ";
+}
+
+void FakeDevice::writeAll(const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (master >= 0 && done < bytes.size()) {
+        const ssize_t n = ::write(master, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EAGAIN) {
+            ::usleep(1000);
+            continue;
+        }
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}

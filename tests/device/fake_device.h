@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class QSocketNotifier;
+
+// A scripted device shell on the far side of a pseudo-terminal pair. The application opens
+// portName() as a serial port; the fake echoes each command line, prints its scripted
+// answer and the prompt "ch> ". Runs on the event loop of the thread that created it.
+class FakeDevice : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FakeDevice(QObject* parent = nullptr);
+    ~FakeDevice() override;
+
+    // Opens the pseudo-terminal pair; false when the system has none to give.
+    bool start();
+    QString portName() const { return slavePath; }
+
+    // Answer lines for a command (joined with CR LF when written).
+    void answer(const QByteArray& command, const QList<QByteArray>& lines);
+    // The exact bytes written back for a command, in place of echo, answer and prompt.
+    void answerRaw(const QByteArray& command, const QByteArray& bytes) {
+        raw.insert(command, bytes);
+    }
+    // Answers a command only after a delay.
+    void delay(const QByteArray& command, int ms) { delays.insert(command, ms); }
+    // The replies of a Brelix Torvi+ with a recent firmware.
+    void scriptTorviPlus();
+    // Commands that get no echo and no answer at all; "*" silences everything.
+    void ignore(const QByteArray& command) { ignored.insert(command); }
+    // Unasked bytes, as a device that keeps talking sends them.
+    void chatter(const QByteArray& bytes);
+    // Closes the far side: the port vanishes under the application.
+    void hangUp();
+
+    // Command lines received, without their CR, and when each arrived (ms since start).
+    QList<QByteArray> commands() const { return lines; }
+    QList<qint64> commandTimes() const { return times; }
+    qint64 elapsed() const { return clock.elapsed(); }
+    // The baud rate the application set on the port, or -1.
+    int baudRate() const;
+
+signals:
+    void commandReceived(QByteArray command);
+
+private:
+    void onReadable();
+    void respond(const QByteArray& command);
+    QByteArray replyTo(const QByteArray& command) const;
+    void writeAll(const QByteArray& bytes);
+
+    int master = -1;
+    int slave = -1;
+    QString slavePath;
+    QSocketNotifier* notifier = nullptr;
+    QByteArray partial;
+    QHash<QByteArray, QList<QByteArray>> script;
+    QHash<QByteArray, QByteArray> raw;
+    QHash<QByteArray, int> delays;
+    QSet<QByteArray> ignored;
+    QList<QByteArray> lines;
+    QList<qint64> times;
+    QElapsedTimer clock;
+};

@@ -1,0 +1,219 @@
+#include "core/device_model.h"
+#include "core/value_records.h"
+#include "device/device_link.h"
+#include "fake_device.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QList<QByteArray> kHandshake = {
+    "version",          "info",       "help", "zero", "sweep", "ext_gain", "level", "modulation",
+    "modulation ctcss", "vbat_offset"};
+
+bool waitForCommand(FakeDevice& fake, const QByteArray& command, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!fake.commands().contains(command) && t.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return fake.commands().contains(command);
+}
+
+} // namespace
+
+class TestDeviceLinkPty : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerValueRecordMetaTypes(); }
+    void handshakeWritesTheSeries();
+    void identificationFails_data();
+    void identificationFails();
+    void lostReplyResynchronises();
+    void portLossClosesOnce();
+    void portThatCannotOpen();
+    void reopenMovesToTheNewPort();
+};
+
+void TestDeviceLinkPty::handshakeWritesTheSeries() {
+    FakeDevice fake;
+    QVERIFY(fake.start());
+    fake.scriptTorviPlus();
+    DeviceLink link;
+    QSignalSpy opened(&link, &DeviceLink::opened);
+    QSignalSpy battery(&link, &DeviceLink::battery);
+    QSignalSpy traffic(&link, &DeviceLink::traffic);
+    link.open(fake.portName());
+    QVERIFY(opened.wait(5000));
+    QVERIFY(battery.count() > 0 || battery.wait(3000));
+    QCOMPARE(battery.first().first().toInt(), 4101);
+
+    QCOMPARE(fake.baudRate(), 576000);
+    const QList<QByteArray> expected =
+        QList<QByteArray>{"abort"} + kHandshake + QList<QByteArray>{"ui on", "vbat"};
+    QCOMPARE(fake.commands(), expected);
+    // Nothing follows the abort until the line has been quiet for 150 ms.
+    QVERIFY2(fake.commandTimes()[1] - fake.commandTimes()[0] >= 145,
+             qPrintable(QString::number(fake.commandTimes()[1] - fake.commandTimes()[0])));
+
+    const DeviceInfo info = opened.first().first().value<DeviceInfo>();
+    QCOMPARE(info.model, &kModelTorviPlus);
+    QCOMPARE(info.version, QStringLiteral("Brelix4_v1.4-341-g7a2c"));
+    QCOMPARE(info.hardware, QStringLiteral("YQ407"));
+    QCOMPARE(info.zeroLevel, 174);
+    QCOMPARE(info.deviceSweep.stopHz, 800000000.0);
+    QCOMPARE(info.deviceSweep.points, 450);
+    QCOMPARE(info.extGainDb, std::optional<double>(0.0));
+    QCOMPARE(info.vbatOffset, 300);
+    QVERIFY(info.hasBurst);
+    QCOMPARE(info.ctcss, std::optional<bool>(false));
+    QVERIFY(!info.generatorActive);
+
+    // Every written command is traffic, except the abort after opening; so is every answer.
+    QStringList sent;
+    for (const QList<QVariant>& t : traffic)
+        if (t[0].toBool())
+            sent << t[1].toString();
+    QStringList expectedSent;
+    for (qsizetype i = 1; i < expected.size(); ++i)
+        expectedSent << QString::fromLatin1(expected[i]);
+    QCOMPARE(sent, expectedSent);
+    const bool answerShown = std::any_of(traffic.cbegin(), traffic.cend(), [](const auto& t) {
+        return !t[0].toBool() && t[1].toString() == "4101 mV";
+    });
+    QVERIFY(answerShown);
+}
+
+void TestDeviceLinkPty::identificationFails_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("reason"); // %1: the port
+    QTest::addColumn<int>("written");    // commands written, the abort included
+    QTest::newRow("never answers") << true << "No reply from %1" << 2;
+    QTest::newRow("another family") << false << "No Brelix on %1 " << 3;
+}
+
+void TestDeviceLinkPty::identificationFails() {
+    QFETCH(bool, silent);
+    QFETCH(QString, reason);
+    QFETCH(int, written);
+    FakeDevice fake;
+    QVERIFY(fake.start());
+    if (silent) {
+        fake.ignore("*");
+    } else {
+        fake.answer("version", {"ch32scope v2.1"});
+        fake.answer("info", {"Scope by someone else"});
+    }
+    DeviceLink link;
+    QSignalSpy opened(&link, &DeviceLink::opened);
+    QSignalSpy closed(&link, &DeviceLink::closed);
+    link.open(fake.portName());
+    QVERIFY(closed.wait(5000));
+    QCOMPARE(closed.first().first().toString(), reason.arg(fake.portName()));
+    QTest::qWait(200);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(!link.isOpen());
+    QVERIFY(!link.isBatteryTimerActive());
+    // The rest of the handshake is dropped and no farewell line applies yet.
+    QCOMPARE(fake.commands().size(), written);
+}
+
+void TestDeviceLinkPty::lostReplyResynchronises() {
+    FakeDevice fake;
+    QVERIFY(fake.start());
+    fake.scriptTorviPlus();
+    fake.ignore("vbat");
+    DeviceLink link;
+    QSignalSpy opened(&link, &DeviceLink::opened);
+    QSignalSpy messages(&link, &DeviceLink::message);
+    QSignalSpy replies(&link, &DeviceLink::reply);
+    link.open(fake.portName());
+    QVERIFY(opened.wait(5000));
+    QVERIFY(waitForCommand(fake, "vbat", 2000));
+    const qint64 vbatAt = fake.commandTimes().last();
+
+    // The device keeps talking for a while after the lost reply.
+    QTimer chatter;
+    qint64 lastChatter = -1;
+    connect(&chatter, &QTimer::timeout, [&] {
+        if (fake.elapsed() > vbatAt + 3000 + 400) {
+            chatter.stop();
+            return;
+        }
+        fake.chatter("noise\r\n");
+        lastChatter = fake.elapsed();
+    });
+    while (fake.elapsed() < vbatAt + 2800)
+        QTest::qWait(5);
+    QCOMPARE(messages.count(), 0);
+    chatter.start(40);
+    QVERIFY(messages.count() > 0 || messages.wait(1000));
+    QCOMPARE(messages.first().first().toString(),
+             QStringLiteral("No reply to 'vbat' - resynchronising"));
+    link.send("help");
+    QVERIFY(replies.wait(3000));
+    QCOMPARE(replies.first()[0].toString(), QStringLiteral("help"));
+    QCOMPARE(replies.first()[1].toStringList().size(), 2);
+    QCOMPARE(messages.count(), 1);
+    const qint64 helpAt = fake.commandTimes().last();
+    QCOMPARE(fake.commands().last(), QByteArray("help"));
+    QVERIFY2(helpAt >= lastChatter + 145,
+             qPrintable(QStringLiteral("%1 %2").arg(helpAt).arg(lastChatter)));
+}
+
+void TestDeviceLinkPty::portLossClosesOnce() {
+    FakeDevice fake;
+    QVERIFY(fake.start());
+    fake.scriptTorviPlus();
+    DeviceLink link;
+    QSignalSpy opened(&link, &DeviceLink::opened);
+    QSignalSpy closed(&link, &DeviceLink::closed);
+    link.open(fake.portName());
+    QVERIFY(opened.wait(5000));
+    fake.hangUp();
+    QVERIFY(closed.wait(3000));
+    QCOMPARE(closed.first().first().toString(), QStringLiteral("Connection lost"));
+    QTest::qWait(200);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!link.isOpen());
+    QVERIFY(!link.isBusy());
+    link.close(); // already closed: nothing more
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestDeviceLinkPty::portThatCannotOpen() {
+    DeviceLink link;
+    QSignalSpy closed(&link, &DeviceLink::closed);
+    link.open("/dev/brelix-no-such-port");
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(closed.first().first().toString().startsWith("Cannot open /dev/brelix-no-such-port: "));
+    QVERIFY(closed.first().first().toString().size() > 40);
+    QVERIFY(!link.isOpen());
+    QVERIFY(!link.isBatteryTimerActive());
+    link.close();
+    QTest::qWait(50);
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestDeviceLinkPty::reopenMovesToTheNewPort() {
+    FakeDevice first, second;
+    QVERIFY(first.start());
+    QVERIFY(second.start());
+    first.scriptTorviPlus();
+    second.scriptTorviPlus();
+    DeviceLink link;
+    QSignalSpy opened(&link, &DeviceLink::opened);
+    QSignalSpy closed(&link, &DeviceLink::closed);
+    link.open(first.portName());
+    QVERIFY(opened.wait(5000));
+    link.open(second.portName());
+    QVERIFY(opened.wait(5000));
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(opened.last().first().value<DeviceInfo>().port, second.portName());
+    QCOMPARE(second.commands().mid(0, 2), (QList<QByteArray>{"abort", "version"}));
+}
+
+QTEST_GUILESS_MAIN(TestDeviceLinkPty)
+#include "test_device_link_pty.moc"

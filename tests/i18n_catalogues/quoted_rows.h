@@ -1,0 +1,13 @@
+#pragma once
+
+// Texts of the six catalogues that are fixed word for word: whole rows and parts of rows.
+struct QuotedText {
+    const char* language;
+    int key;
+    const char16_t* text;
+};
+
+extern const QuotedText kWholeRows[];
+extern const int kWholeRowCount;
+extern const QuotedText kRowParts[];
+extern const int kRowPartCount;

@@ -1,0 +1,246 @@
+#include "spectrum_fixture.h"
+
+#include <QTest>
+
+#include <limits>
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+MarkerLabel marker(double hz, double level, const QString& name, bool selected = false) {
+    return MarkerLabel{hz, level, name, QStringLiteral("%1: readout line").arg(name), selected};
+}
+
+// A view over 100..200 MHz at -110..-10 dBm with one marker list applied.
+std::unique_ptr<SpectrumView> viewWith(const QList<MarkerLabel>& markers,
+                                       void (*adjust)(ViewSettings&) = nullptr) {
+    auto view = makeShownView();
+    view->setFrequencyRange(false, 100e6, 200e6);
+    ViewSettings v = view->levelScale();
+    if (adjust)
+        adjust(v);
+    view->setLevelScale(v);
+    view->setMarkers(markers);
+    view->replot(QCustomPlot::rpImmediateRefresh);
+    return view;
+}
+} // namespace
+
+class TestMarkerOverlay : public QObject {
+    Q_OBJECT
+private slots:
+    void markerAt_data();
+    void markerAt();
+    void tagPlacement_data();
+    void tagPlacement();
+    void markersOffOrOutOfRange();
+    void maxAndMinTags();
+    void readoutBoxFollowsLegend();
+    void paintedGlyphs();
+    void hoverAvoidsMarkerTexts();
+};
+
+void TestMarkerOverlay::markerAt_data() {
+    QTest::addColumn<QList<double>>("offsets"); // marker pixels relative to the cursor
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("nearer wins") << QList<double>{-4, 5} << 0;
+    QTest::newRow("nearer wins, other order") << QList<double>{5, -4} << 1;
+    QTest::newRow("tie goes to the later") << QList<double>{-5, 5} << 1;
+    QTest::newRow("six pixels is a hit") << QList<double>{6} << 0;
+    QTest::newRow("seven pixels is not") << QList<double>{7, -8} << -1;
+    QTest::newRow("no markers") << QList<double>{} << -1;
+}
+
+void TestMarkerOverlay::markerAt() {
+    QFETCH(QList<double>, offsets);
+    QFETCH(int, expected);
+
+    auto view = viewWith({});
+    const double cursor = view->axisRect()->rect().center().x();
+    QList<MarkerLabel> list;
+    for (double off : offsets)
+        list.append(
+            marker(view->xAxis->pixelToCoord(cursor + off), -50, QString::number(list.size() + 1)));
+    view->setMarkers(list);
+    QCOMPARE(view->markerAt(cursor), expected);
+
+    // Hidden markers are still found for the mouse and the context menu.
+    ViewSettings v = view->levelScale();
+    v.showMarkers = false;
+    view->setLevelScale(v);
+    QCOMPARE(view->markerAt(cursor), expected);
+}
+
+void TestMarkerOverlay::tagPlacement_data() {
+    QTest::addColumn<double>("level");
+    QTest::addColumn<QString>("where"); // "level", "top" or "bottom"
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("level inside") << -60.0 << "level" << int(MarkerLabelBox::Level);
+    QTest::newRow("no level") << kNaN << "top" << int(MarkerLabelBox::NoLevel);
+    QTest::newRow("far above the top") << 100.0 << "top" << int(MarkerLabelBox::Level);
+    QTest::newRow("far below the bottom") << -1000.0 << "bottom" << int(MarkerLabelBox::Level);
+}
+
+void TestMarkerOverlay::tagPlacement() {
+    QFETCH(double, level);
+    QFETCH(QString, where);
+    QFETCH(int, kind);
+
+    auto view = viewWith({marker(150e6, level, QStringLiteral("1"))});
+    const QRect r = view->axisRect()->rect();
+    const QList<MarkerLabelBox> boxes = view->markerLabels();
+    QCOMPARE(boxes.size(), 1); // no live trace, so no max tag
+    const MarkerLabelBox& b = boxes.first();
+    QCOMPARE(b.kind, kind);
+    QCOMPARE(b.text, QStringLiteral("1"));
+    QCOMPARE(b.colour, view->currentTheme().marker);
+    QCOMPARE(b.x, view->xAxis->coordToPixel(150e6));
+    const double y = where == "level" ? view->yAxis->coordToPixel(level)
+                     : where == "top" ? r.top() + 14.0
+                                      : double(r.bottom());
+    QCOMPARE(b.y, y);
+    QVERIFY(QRectF(r).contains(b.rect));
+    QCOMPARE(b.rect.center().x(), b.x);
+    if (where == "top")
+        QCOMPARE(b.rect.top(), double(r.top()));
+    else
+        QCOMPARE(b.rect.bottom(), y - 13);
+
+    // The selected marker takes the selected colour.
+    view->setMarkers({marker(150e6, level, QStringLiteral("1"), true)});
+    QCOMPARE(view->markerLabels().first().colour, view->currentTheme().selected);
+}
+
+void TestMarkerOverlay::markersOffOrOutOfRange() {
+    auto view =
+        viewWith({marker(150e6, -50, QStringLiteral("1")), marker(50e6, -50, QStringLiteral("2"))},
+                 [](ViewSettings& v) { v.markerText = true; });
+    view->setTrace(0, flatTrace(100e6, 200e6, 11, -70));
+    QList<MarkerLabelBox> boxes = view->markerLabels();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0].text, QStringLiteral("1"));
+    QCOMPARE(boxes[1].kind, int(MarkerLabelBox::Max));
+    // The marker outside the shown range keeps its readout line.
+    const QFontMetrics fm(view->font());
+    QCOMPARE(view->readoutRect().height(), 2 * fm.height() + 6);
+
+    ViewSettings v = view->levelScale();
+    v.showMarkers = false;
+    view->setLevelScale(v);
+    QVERIFY(view->markerLabels().isEmpty());
+    QVERIFY(view->readoutRect().isNull());
+    QVERIFY(!view->overlapsMarkerText(QRectF(view->axisRect()->rect())));
+}
+
+void TestMarkerOverlay::maxAndMinTags() {
+    auto view = viewWith({}, [](ViewSettings& v) { v.peakMin = true; });
+    QList<double> levels(101, -60);
+    levels[50] = -20;
+    levels[20] = -90;
+    view->setTrace(0, makeTrace(100e6, 200e6, levels));
+
+    QList<MarkerLabelBox> boxes = view->markerLabels();
+    QCOMPARE(boxes.size(), 2);
+    const MarkerLabelBox& max = boxes[0];
+    const MarkerLabelBox& min = boxes[1];
+    QCOMPARE(max.kind, int(MarkerLabelBox::Max));
+    QCOMPARE(max.text, QStringLiteral("max 150.00 MHz -20.0 dBm"));
+    QCOMPARE(max.colour, view->currentTheme().live);
+    QCOMPARE(max.rect.bottom(), max.y - 13);
+    QCOMPARE(min.kind, int(MarkerLabelBox::Min));
+    QCOMPARE(min.text, QStringLiteral("min 120.00 MHz -90.0 dBm"));
+    QCOMPARE(min.rect.top(), min.y + 13);
+    QCOMPARE(min.x, view->xAxis->coordToPixel(120e6));
+    QCOMPARE(view->liveExtremum(true).hz, 150e6);
+
+    // A peak on the last point keeps its whole tag inside the plot.
+    levels[50] = -60;
+    levels[100] = -20;
+    view->setTrace(0, makeTrace(100e6, 200e6, levels));
+    const QRect r = view->axisRect()->rect();
+    const MarkerLabelBox edge = view->markerLabels().first();
+    QCOMPARE(edge.x, view->xAxis->coordToPixel(200e6));
+    QVERIFY(edge.rect.right() <= r.right());
+    QVERIFY(edge.rect.left() >= r.left());
+
+    view->setTraceVisible(0, false);
+    QVERIFY(view->markerLabels().isEmpty());
+    QVERIFY(std::isnan(view->liveExtremum(true).hz));
+    QVERIFY(std::isnan(view->liveExtremum(false).level));
+}
+
+void TestMarkerOverlay::readoutBoxFollowsLegend() {
+    QList<MarkerLabel> list{marker(120e6, -50, QStringLiteral("1")),
+                            marker(130e6, -40, QStringLiteral("D2"))};
+    list[1].text = QStringLiteral("D2: a longer readout line than the first");
+    auto view = viewWith(list, [](ViewSettings& v) { v.markerText = true; });
+    const QRect r = view->axisRect()->rect();
+    const QFontMetrics fm(view->font());
+    const int w = fm.horizontalAdvance(list[1].text);
+    QCOMPARE(view->readoutRect(),
+             QRect(r.right() - w - 14, r.top() + 6, w + 10, 2 * fm.height() + 6));
+
+    view->setTrace(0, flatTrace(100e6, 200e6, 11, -70));
+    view->setTrace(1, flatTrace(100e6, 200e6, 11, -80));
+    view->replot(QCustomPlot::rpImmediateRefresh);
+    QVERIFY(view->legend->visible());
+    QCOMPARE(view->readoutRect().top(),
+             view->axisRect()->rect().top() + view->legend->outerRect().height() + 12);
+}
+
+void TestMarkerOverlay::paintedGlyphs() {
+    auto view = viewWith({marker(150e6, -60, QStringLiteral("1"), true)},
+                         [](ViewSettings& v) { v.peakMax = false; });
+    Theme t;
+    t.background = QColor(0, 0, 0);
+    t.selected = QColor(255, 128, 32);
+    view->setTheme(t);
+    view->replot(QCustomPlot::rpImmediateRefresh);
+    const int x = int(view->xAxis->coordToPixel(150e6));
+    const int y = int(view->yAxis->coordToPixel(-60));
+    // The filled triangle stands above the marker point.
+    const QRect glyph(x - 3, y - 8, 7, 6);
+    QVERIFY(countColour(view->renderImage(QString()), glyph, t.selected) > 10);
+
+    ViewSettings v = view->levelScale();
+    v.showMarkers = false;
+    view->setLevelScale(v);
+    QCOMPARE(countColour(view->renderImage(QString()), view->axisRect()->rect(), t.selected), 0);
+}
+
+void TestMarkerOverlay::hoverAvoidsMarkerTexts() {
+    auto view = viewWith({});
+    view->hoverReadout()->setText(QStringLiteral("150.000 MHz   Live -50.0 dBm"));
+    view->hoverReadout()->setVisible(true);
+    auto place = [&](const QList<MarkerLabel>& list) {
+        view->setMarkers(list);
+        view->replot(QCustomPlot::rpImmediateRefresh);
+        return view->hoverReadout()->position->coords();
+    };
+
+    QCOMPARE(place({}), QPointF(0.01, 0.01));
+    QVERIFY(!view->hoverCoversMarkers());
+
+    // A marker without level puts its tag at the top left.
+    QList<MarkerLabel> list{marker(101e6, kNaN, QStringLiteral("1"))};
+    QCOMPARE(place(list), QPointF(0.01, 0.99));
+    QCOMPARE(view->hoverReadout()->positionAlignment(), Qt::AlignLeft | Qt::AlignBottom);
+    QVERIFY(!view->hoverCoversMarkers());
+
+    list.append(marker(102e6, -1000, QStringLiteral("2")));
+    QCOMPARE(place(list), QPointF(0.5, 0.01));
+    QCOMPARE(view->hoverReadout()->positionAlignment(), Qt::AlignHCenter | Qt::AlignTop);
+
+    list.append(marker(150e6, kNaN, QStringLiteral("3")));
+    QCOMPARE(place(list), QPointF(0.01, 0.01));
+    QVERIFY(view->hoverCoversMarkers());
+
+    view->clearHover();
+    QVERIFY(!view->hoverCoversMarkers());
+    QCOMPARE(view->hoverText(), QString());
+}
+
+QTEST_MAIN(TestMarkerOverlay)
+#include "test_marker_overlay.moc"

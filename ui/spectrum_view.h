@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/app_settings.h"
+#include "core/trace_math.h"
+#include "core/value_records.h"
+#include "ui/marker_label.h"
+
+#include <qcustomplot.h>
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class MarkerOverlay;
+
+// The spectrum plot: the live trace and memories M1..M3 against frequency, the level axis in
+// the chosen unit, and the markers. It never changes sweep settings or markers itself: it
+// emits requests, and the main window answers with setFrequencyRange and setMarkers.
+class SpectrumView : public QCustomPlot {
+    Q_OBJECT
+public:
+    enum RangeOp : int { SetStartStop = 0, SetStart = 1, SetStop = 2, SetCentre = 3, Zoom = 4 };
+    Q_ENUM(RangeOp)
+
+    static constexpr int kTraceCount = 4; // live, M1, M2, M3
+
+    explicit SpectrumView(QWidget* parent = nullptr);
+    ~SpectrumView() override;
+
+    // Traces and the frequency axis.
+    void setTrace(int i, const Trace& t);
+    void updateTrace(int i);
+    void setTraceVisible(int i, bool on);
+    void setFrequencyRange(bool log, double startHz, double stopHz);
+    void setTheme(const Theme& t);
+    void setExtGain(double db);
+    void setNormalized(bool on);
+    ViewSettings levelScale() const;
+    QImage renderImage(const QString& caption);
+
+    // Level scale and units.
+    void setUnit(int unit);
+    void setLevelScale(const ViewSettings& v);
+    double levelToAxis(double stored) const;
+    double axisToLevel(double axis) const;
+    double dbmToAxis(double level) const;
+    QString formatLevel(double level) const;
+    void storeAxisRange();
+    void askLevelLimit(bool top);
+
+    // Hover readout.
+    void clearHover();
+    QString hoverText() const;
+
+    // Markers.
+    void setMarkers(const QList<MarkerLabel>& list);
+    QList<MarkerLabelBox> markerLabels() const;
+    void drawMarkers(QCPPainter* painter);
+    int markerAt(double x) const;
+    QRect readoutRect() const;
+    bool overlapsMarkerText(const QRectF& r) const;
+    bool hoverCoversMarkers() const;
+    // The refined maximum or minimum of the live trace; NaN, NaN while it is hidden.
+    PeakPoint liveExtremum(bool max) const;
+
+    // State for the main window and its test host.
+    const Theme& currentTheme() const { return theme; }
+    bool isNormalized() const { return normalized; }
+    bool isLogAxis() const { return logAxis; }
+    double extGain() const { return extGainDb; }
+    const Trace& trace(int i) const { return traces[i]; }
+    QCPGraph* traceGraph(int i) const { return graphs[i]; }
+    QCPItemStraightLine* hoverMarkerLine() const { return hoverLine; }
+    QCPItemText* hoverReadout() const { return hoverBox; }
+    const QList<MarkerLabel>& markerList() const { return markers; }
+
+public slots:
+    void autoScale();
+    void autoScaleNow();
+
+signals:
+    void rangeRequested(SpectrumView::RangeOp op, double a, double b);
+    void viewChanged();
+    void saveImageRequested();
+    void copyImageRequested();
+    void stopRequested();
+    void markerAddRequested(double hz);
+    void markerRemoveRequested(int i);
+    void markerMoveRequested(int i, double hz);
+    void markerSelectRequested(int i);
+    void markerDeltaRequested(int i);
+    void markerStepRequested(int points);
+    void markerPeakRequested();
+
+private slots:
+    void placeHoverText();
+
+private:
+    MarkerOverlay* addMarkerLayer();
+    bool showFlag(int i) const;
+    void updateLegend();
+    // Spacing of the live grid at its point nearest hz, 0 with fewer than two points.
+    double liveSpacingAt(double hz) const;
+
+    Theme theme;
+    ViewSettings view;
+    bool normalized = false;
+    bool logAxis = false;
+    double extGainDb = 0;
+    Trace traces[kTraceCount];
+    QCPGraph* graphs[kTraceCount] = {};
+    QCPItemStraightLine* hoverLine = nullptr;
+    QCPItemText* hoverBox = nullptr;
+    int dragZone = 0;
+    QPointF dragStart;
+    QCPRange dragXRange{0, 0};
+    QCPRange dragYRange{0, 0};
+    QList<MarkerLabel> markers;
+    int dragMarker = -1;
+    MarkerOverlay* overlay = nullptr;
+};
