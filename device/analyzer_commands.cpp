@@ -5,12 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr int kTextTimeoutMs = 3000;
-
-} // namespace
-
 QList<QByteArray> DeviceLink::analyzerCommands(const SweepConfig& c, AnalyzerMirror& mirror,
                                                const DeviceModel& model) {
     QList<QByteArray> out;

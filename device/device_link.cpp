@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int kBaudRate = 576000;
-constexpr int kDrainQuietMs = 150;
-constexpr int kHoldoffMs = 300;
 constexpr int kBatteryPeriodMs = 6000;
 constexpr int kFarewellWriteMs = 200;
 

@@ -63,6 +63,10 @@ public:
     static QList<QByteArray> analyzerCommands(const SweepConfig& c, AnalyzerMirror& mirror,
                                               const DeviceModel& model);
 
+    // A setting command's answer refuses it when its first line ends with '?' or begins
+    // with "usage" (both as received, case-sensitive).
+    static bool isRefusal(const QStringList& lines);
+
     // Read-only views for the session and for tests.
     const DeviceInfo& deviceInfo() const { return info; }
     bool isOpen() const { return transport != nullptr; }
@@ -96,6 +100,11 @@ public slots:
     void setScreenOffWhileScanning(bool on);
 
 private:
+    static constexpr int kTextTimeoutMs = 3000; // reply time-out of a text command
+    static constexpr int kDrainQuietMs = 150;   // a drain ends after this much quiet...
+    static constexpr int kDrainLimitMs = 3000;  // ...and is not extended after this
+    static constexpr int kHoldoffMs = 300;      // pause after some commands on old firmware
+
     // Lifecycle (device_link.cpp).
     QIODevice* openSimulator(const QString& port);
     QIODevice* openSerialPort(const QString& port);

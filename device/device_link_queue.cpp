@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr int kTextTimeoutMs = 3000;
-constexpr int kDrainQuietMs = 150;
-constexpr int kDrainLimitMs = 3000;
-constexpr int kHoldoffMs = 300;
-
 // Older firmware needs a pause after these generator commands before it takes the next.
 bool needsHoldoff(const QByteArray& text) {
     const QByteArray word = text.split(' ').value(0);
@@ -40,10 +35,15 @@ void DeviceLink::queueChecked(const QList<QByteArray>& commands, bool generator)
     updateBusy();
 }
 
+bool DeviceLink::isRefusal(const QStringList& lines) {
+    const QString first = lines.value(0);
+    return first.endsWith(QLatin1Char('?')) || first.startsWith(QLatin1String("usage"));
+}
+
 void DeviceLink::checkRefusal(bool ok, const QStringList& lines, const QByteArray& text,
                               bool generator) {
-    const QString first = lines.value(0);
-    if (first.endsWith(QLatin1Char('?')) || first.startsWith(QLatin1String("usage"))) {
+    if (isRefusal(lines)) {
+        const QString first = lines.value(0);
         emit message(
             QStringLiteral("Brelix refused '%1': %2").arg(QString::fromLatin1(text), first));
         return;

@@ -113,7 +113,7 @@ void DeviceLink::finishHandshake() {
     if (info.commands.contains(QLatin1String("ui")) && !isTracker) {
         Cmd uiOn;
         uiOn.text = "ui on";
-        uiOn.timeoutMs = kStepTimeoutMs;
+        uiOn.timeoutMs = kTextTimeoutMs;
         pending.prepend(std::move(uiOn));
     }
     handshakeDone = true;

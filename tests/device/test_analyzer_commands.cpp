@@ -14,6 +14,8 @@ class TestAnalyzerCommands : public QObject {
 private slots:
     void differenceList_data();
     void differenceList();
+    void refusal_data();
+    void refusal();
 };
 
 void TestAnalyzerCommands::differenceList_data() {
@@ -76,6 +78,25 @@ void TestAnalyzerCommands::differenceList() {
     QCOMPARE(DeviceLink::analyzerCommands(c, mirror, model), expected);
     // The mirror now holds what was listed.
     QCOMPARE(DeviceLink::analyzerCommands(c, mirror, model), QList<QByteArray>{});
+}
+
+void TestAnalyzerCommands::refusal_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("usage text") << QStringList{"usage: lna on|off"} << true;
+    QTest::newRow("question mark") << QStringList{"rbw 3?"} << true;
+    QTest::newRow("no answer") << QStringList{} << false;
+    QTest::newRow("plain answer") << QStringList{"ok"} << false;
+    QTest::newRow("only the first line counts") << QStringList{"ok", "usage: x"} << false;
+    QTest::newRow("not trimmed: leading blank") << QStringList{" usage: x"} << false;
+    QTest::newRow("not trimmed: trailing blank") << QStringList{"what? "} << false;
+    QTest::newRow("case-sensitive") << QStringList{"Usage: x"} << false;
+}
+
+void TestAnalyzerCommands::refusal() {
+    QFETCH(QStringList, lines);
+    QFETCH(bool, refused);
+    QCOMPARE(DeviceLink::isRefusal(lines), refused);
 }
 
 QTEST_APPLESS_MAIN(TestAnalyzerCommands)

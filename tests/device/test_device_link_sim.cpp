@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@ private slots:
     void initTestCase() { registerValueRecordMetaTypes(); }
     void identifiesEditionAndOptions_data();
     void identifiesEditionAndOptions();
+    void runsInItsOwnThread();
 };
 
 void TestDeviceLinkSim::identifiesEditionAndOptions_data() {
@@ -133,6 +135,40 @@ void TestDeviceLinkSim::identifiesEditionAndOptions() {
     QSignalSpy battery(&link, &DeviceLink::battery);
     QVERIFY(battery.count() > 0 || battery.wait(3000));
     QVERIFY(battery.first().first().toInt() > 0);
+}
+
+void TestDeviceLinkSim::runsInItsOwnThread() {
+    QThread thread;
+    thread.setObjectName("DeviceLink");
+    auto* link = new DeviceLink;
+    link->moveToThread(&thread);
+    thread.start();
+    QSignalSpy opened(link, &DeviceLink::opened);
+    QSignalSpy closed(link, &DeviceLink::closed);
+    QMetaObject::invokeMethod(link, [link] { link->open("sim:basic"); });
+    QVERIFY(opened.wait(5000));
+    QCOMPARE(opened.first().first().value<DeviceInfo>().model, &kModelBasic);
+
+    // The timers and the transport belong to the link's thread.
+    bool sameThread = false;
+    QMetaObject::invokeMethod(
+        link,
+        [&] {
+            const QList<QObject*> children = link->findChildren<QObject*>();
+            sameThread = !children.isEmpty() &&
+                         std::all_of(children.cbegin(), children.cend(),
+                                     [&](QObject* o) { return o->thread() == &thread; }) &&
+                         link->isBatteryTimerActive();
+        },
+        Qt::BlockingQueuedConnection);
+    QVERIFY(sameThread);
+
+    QMetaObject::invokeMethod(link, &DeviceLink::close, Qt::BlockingQueuedConnection);
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toString(), QStringLiteral("Disconnected"));
+    thread.quit();
+    QVERIFY(thread.wait(5000));
+    delete link;
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLinkSim)
