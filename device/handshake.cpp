@@ -103,6 +103,7 @@ void DeviceLink::finishHandshake() {
     generatorMirror.ctcss = info.ctcss;
     genConfig.ctcss = info.ctcss;
 
+    // 0.05 dB or more, allowing for binary rounding of the two decimals.
     if (!isTracker && !info.generatorActive && info.extGainDb &&
         std::abs(*info.extGainDb - config.extGainDb) >= 0.05 - 1e-9) {
         emit message(QStringLiteral("The Brelix's external gain was %1 dB: the app sets its own, "

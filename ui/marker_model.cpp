@@ -43,8 +43,8 @@ QString MarkerModel::displayText(const MarkerRow& row, int column) const {
 }
 
 QVariant MarkerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rows.size() ||
-        index.column() < 0 || index.column() >= kColumnCount)
+    if (!index.isValid() || index.row() < 0 || index.row() >= rows.size() || index.column() < 0 ||
+        index.column() >= kColumnCount)
         return {};
     const MarkerRow& row = rows[index.row()];
     switch (role) {

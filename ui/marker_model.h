@@ -11,7 +11,13 @@
 class MarkerModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column : int { NameColumn = 0, FrequencyColumn, LevelColumn, DeltaHzColumn, DeltaLevelColumn };
+    enum Column : int {
+        NameColumn = 0,
+        FrequencyColumn,
+        LevelColumn,
+        DeltaHzColumn,
+        DeltaLevelColumn
+    };
     static constexpr int kColumnCount = 5;
 
     explicit MarkerModel(QObject* parent = nullptr);

@@ -1,6 +1,53 @@
 #include "ui/spectrum_view.h"
 
+#include "core/quantity_text.h"
+
 #include <QFontMetricsF>
+
+#include <cmath>
+#include <limits>
+
+void SpectrumView::updateHover(double x) {
+    int base = -1;
+    for (int i = 0; i < kTraceCount && base < 0; ++i)
+        if (graphs[i]->visible())
+            base = i;
+    if (base < 0) {
+        clearHover();
+        return;
+    }
+
+    // The readout sits on the nearest point of the first shown trace.
+    const Trace& t = traces[base];
+    const int d = t.nearestIndex(xAxis->pixelToCoord(x));
+    const double f = t.frequencyAt(d);
+    if (!std::isfinite(f)) {
+        clearHover();
+        return;
+    }
+    double spacing = 0;
+    if (t.points >= 2)
+        spacing = d + 1 < t.points ? t.frequencyAt(d + 1) - f : f - t.frequencyAt(d - 1);
+
+    QString text = formatFrequency(f, spacing);
+    for (int j = base; j < kTraceCount; ++j) {
+        if (!graphs[j]->visible())
+            continue;
+        double level = std::numeric_limits<double>::quiet_NaN();
+        if (j != base)
+            level = traces[j].levelAt(f);
+        else if (d < t.levels.size())
+            level = t.levels[d];
+        text += QStringLiteral("   %1 %2").arg(graphs[j]->name(), formatLevel(level));
+    }
+
+    hoverLine->point1->setCoords(f, 0);
+    hoverLine->point2->setCoords(f, 1);
+    hoverLine->setVisible(true);
+    hoverBox->setText(text);
+    hoverBox->setVisible(true);
+    replot(rpQueuedReplot);
+}
 
 void SpectrumView::clearHover() {
     if (!hoverBox->visible())

@@ -13,6 +13,7 @@
 #include <QString>
 
 class MarkerOverlay;
+class QAction;
 
 // The spectrum plot: the live trace and memories M1..M3 against frequency, the level axis in
 // the chosen unit, and the markers. It never changes sweep settings or markers itself: it
@@ -49,9 +50,19 @@ public:
     void storeAxisRange();
     void askLevelLimit(bool top);
 
-    // Hover readout.
+    // Hover readout and mouse ranging.
+    // Hit zone of a widget position: 0 none, 1 plot, 2..4 frequency band (start, pan, stop),
+    // 5..7 level band (top, pan, bottom).
+    int hitZone(double x, double y) const;
+    void updateHover(double x);
     void clearHover();
     QString hoverText() const;
+    // Widget position of a place in axis coordinates: "xaxis" in the frequency band, "yaxis"
+    // in the level band, anything else in the plot.
+    QPointF mapToPixel(const QString& name, double a, double b) const;
+
+    // Context menu entries for a widget position, every action a child of parent.
+    QList<QAction*> buildContextMenu(QPointF pos, QObject* parent);
 
     // Markers.
     void setMarkers(const QList<MarkerLabel>& list);
@@ -96,10 +107,25 @@ signals:
 private slots:
     void placeHoverText();
 
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
 private:
     MarkerOverlay* addMarkerLayer();
     bool showFlag(int i) const;
     void updateLegend();
+    void dragAxis(QPointF p);
+    void finishAxisDrag();
+    // A checkable menu entry bound to one flag of the view settings.
+    QAction* addViewSwitch(QList<QAction*>& list, QObject* parent, const QString& text,
+                           bool ViewSettings::*flag);
     // Spacing of the live grid at its point nearest hz, 0 with fewer than two points.
     double liveSpacingAt(double hz) const;
 

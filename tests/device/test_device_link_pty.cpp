@@ -30,6 +30,7 @@ private slots:
     void handshakeWritesTheSeries();
     void identificationFails_data();
     void identificationFails();
+    void lostReplyResynchronises_data();
     void lostReplyResynchronises();
     void portLossClosesOnce();
     void portThatCannotOpen();
@@ -120,7 +121,14 @@ void TestDeviceLinkPty::identificationFails() {
     QCOMPARE(fake.commands().size(), written);
 }
 
+void TestDeviceLinkPty::lostReplyResynchronises_data() {
+    QTest::addColumn<int>("talkMs"); // how long the device keeps talking after the time-out
+    QTest::newRow("quiet soon") << 400;
+    QTest::newRow("talks past the drain limit") << 5000;
+}
+
 void TestDeviceLinkPty::lostReplyResynchronises() {
+    QFETCH(int, talkMs);
     FakeDevice fake;
     QVERIFY(fake.start());
     fake.scriptTorviPlus();
@@ -134,33 +142,41 @@ void TestDeviceLinkPty::lostReplyResynchronises() {
     QVERIFY(waitForCommand(fake, "vbat", 2000));
     const qint64 vbatAt = fake.commandTimes().last();
 
-    // The device keeps talking for a while after the lost reply.
     QTimer chatter;
-    qint64 lastChatter = -1;
+    QList<qint64> talked;
     connect(&chatter, &QTimer::timeout, [&] {
-        if (fake.elapsed() > vbatAt + 3000 + 400) {
+        if (fake.elapsed() > vbatAt + 3000 + talkMs) {
             chatter.stop();
             return;
         }
         fake.chatter("noise\r\n");
-        lastChatter = fake.elapsed();
+        talked << fake.elapsed();
     });
     while (fake.elapsed() < vbatAt + 2800)
         QTest::qWait(5);
     QCOMPARE(messages.count(), 0);
     chatter.start(40);
     QVERIFY(messages.count() > 0 || messages.wait(1000));
+    const qint64 drainFrom = vbatAt + 3000;
     QCOMPARE(messages.first().first().toString(),
              QStringLiteral("No reply to 'vbat' - resynchronising"));
     link.send("help");
-    QVERIFY(replies.wait(3000));
+    QVERIFY(replies.wait(talkMs + 3000));
     QCOMPARE(replies.first()[0].toString(), QStringLiteral("help"));
     QCOMPARE(replies.first()[1].toStringList().size(), 2);
     QCOMPARE(messages.count(), 1);
-    const qint64 helpAt = fake.commandTimes().last();
     QCOMPARE(fake.commands().last(), QByteArray("help"));
-    QVERIFY2(helpAt >= lastChatter + 145,
-             qPrintable(QStringLiteral("%1 %2").arg(helpAt).arg(lastChatter)));
+
+    // Written once the line has been quiet for 150 ms, or 150 ms after the last arrival
+    // before the drain's 3000 ms limit, whichever comes first.
+    const qint64 helpAt = fake.commandTimes().last();
+    qint64 lastCounted = -1;
+    for (qint64 t : talked)
+        if (t < drainFrom + 3000)
+            lastCounted = t;
+    const QString times = QStringLiteral("help %1, last counted %2").arg(helpAt).arg(lastCounted);
+    QVERIFY2(helpAt >= lastCounted + 145, qPrintable(times));
+    QVERIFY2(helpAt <= lastCounted + 150 + 300, qPrintable(times));
 }
 
 void TestDeviceLinkPty::portLossClosesOnce() {
