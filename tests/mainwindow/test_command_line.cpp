@@ -1,0 +1,247 @@
+// The built program: its command line, exit codes, scripts against the simulator and the
+// settings file it writes when it closes.
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QString log;
+};
+
+class Program {
+public:
+    Program() { QVERIFY(dir.isValid()); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString ini() const { return path(QStringLiteral("settings.ini")); }
+
+    // Runs the program with args; a script text, when given, runs with --script.
+    Run run(QStringList args, const QString& script = QString()) {
+        if (!script.isNull()) {
+            QFile file(path(QStringLiteral("script.txt")));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(script.toUtf8());
+            file.close();
+            args << QStringLiteral("--script") << file.fileName() << QStringLiteral("--out")
+                 << path(QStringLiteral("out"));
+        }
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(BRELIX_APP_PATH), args);
+        Run r;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            r.err = QStringLiteral("timed out");
+            return r;
+        }
+        r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        r.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(process.readAllStandardError());
+        QFile log(path(QStringLiteral("out/log.txt")));
+        if (log.open(QIODevice::ReadOnly))
+            r.log = QString::fromUtf8(log.readAll());
+        return r;
+    }
+
+    // The usual options of every run: a fresh settings file and English.
+    QStringList base() const {
+        return {QStringLiteral("--ini"), ini(), QStringLiteral("--lang"), QStringLiteral("en")};
+    }
+
+    QTemporaryDir dir;
+};
+
+QString describe(const Run& r) {
+    return QStringLiteral("exit %1\nstderr: %2\nlog:\n%3").arg(r.exitCode).arg(r.err, r.log);
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void badArguments_data();
+    void badArguments();
+    void exitCodeIsTheFailureCount_data();
+    void exitCodeIsTheFailureCount();
+    void freshSettingsStartAtTheDefaultSweep();
+    void connectSweepAndRanges();
+    void settingsRoundTrip();
+};
+
+void TestCommandLine::helpAndVersion_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("help") << "--help"
+                          << QStringList{
+                                 "--sim",         "Offer simulated Brelix units in the port list.",
+                                 "--port <port>", "sim:basic, sim:torvi",
+                                 "--ini <file>",  "--script <file>",
+                                 "--out <dir>",   "Autotest output directory.",
+                                 "--lang <lang>", "(en, zh, de, es, fr, pt, ru, ja, ko, pl,"};
+    QTest::newRow("version") << "--version" << QStringList{"Brelix-App " BRELIX_VERSION};
+}
+
+void TestCommandLine::helpAndVersion() {
+    QFETCH(QString, option);
+    QFETCH(QStringList, expected);
+    Program program;
+    const Run r = program.run({option});
+    QCOMPARE(r.exitCode, 0);
+    for (const QString& text : expected)
+        QVERIFY2(r.out.contains(text), qPrintable(text + QStringLiteral(" missing in:\n") + r.out));
+    QVERIFY(!QFile::exists(program.ini()));
+}
+
+void TestCommandLine::badArguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "Unknown option 'bogus'";
+    QTest::newRow("missing value") << QStringList{"--port"} << "Missing value after '--port'";
+    QTest::newRow("value on a flag") << QStringList{"--sim=1"} << "Unexpected value after '--sim'";
+}
+
+void TestCommandLine::badArguments() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    Program program;
+    const Run r = program.run(program.base() + args);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!QFile::exists(program.ini()));
+}
+
+void TestCommandLine::exitCodeIsTheFailureCount_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("failures");
+    QTest::newRow("passes") << "check @deviceLabel == \"Not connected\"\n" << 0;
+    QTest::newRow("two failures") << "check @deviceLabel == nonsense\n"
+                                     "check @connectButton == 1\n"
+                                     "check @scanButton == 0\n"
+                                  << 2;
+    // A script that closes the window itself still reports what it counted.
+    QTest::newRow("closed by the script") << "check @stopEdit == 1\nclick actionExit\nwait 500\n"
+                                          << 1;
+}
+
+void TestCommandLine::exitCodeIsTheFailureCount() {
+    QFETCH(QString, script);
+    QFETCH(int, failures);
+    Program program;
+    const Run r = program.run(program.base(), script);
+    QVERIFY2(r.exitCode == failures, qPrintable(describe(r)));
+    QVERIFY2(r.log.trimmed().endsWith(failures ? "RESULT: FAIL" : "RESULT: PASS"),
+             qPrintable(r.log));
+}
+
+void TestCommandLine::freshSettingsStartAtTheDefaultSweep() {
+    Program program;
+    const Run r =
+        program.run(program.base(), QStringLiteral("check @startEdit == 0\n"
+                                                   "check @stopEdit == 350\n"
+                                                   "check @centerEdit == 175\n"
+                                                   "check @pointsCombo == 450\n"
+                                                   "check @logCheck == 0\n"
+                                                   "check @liveButton == 1\n"
+                                                   "check @m2Button == 1\n"
+                                                   "check @scanButton == 0\n"
+                                                   "check @stepLabel contains \"Step 779\"\n"
+                                                   "check @connectButton == 0\n"));
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+
+    // Closing wrote every key, the window's own included.
+    const QSettings file(program.ini(), QSettings::IniFormat);
+    for (const char* key :
+         {"sweep/start_hz", "sweep/stop_hz", "sweep/points", "sweep/log", "trace/hold",
+          "trace/average", "view/unit", "window/geometry", "window/splitter", "window/state",
+          "window/graph_splitter", "window/show_markers"})
+        QVERIFY2(file.contains(QString::fromLatin1(key)), key);
+    QCOMPARE(file.value("sweep/start_hz").toDouble(), 0.0);
+    QCOMPARE(file.value("sweep/stop_hz").toDouble(), 350e6);
+    QCOMPARE(file.value("sweep/points").toInt(), 450);
+    QCOMPARE(file.value("sweep/log").toBool(), false);
+    QCOMPARE(file.value("window/show_markers").toBool(), true);
+}
+
+void TestCommandLine::connectSweepAndRanges() {
+    Program program;
+    const Run r = program.run(
+        program.base() + QStringList{"--port", "sim:torvi"},
+        QStringLiteral("waitfor @connectButton == 1 10000\n"
+                       "check @deviceLabel contains Torvi\n"
+                       "check @portCombo == \"Simulated Brelix Torvi\"\n"
+                       // One sweep, then continuous sweeps with the counters.
+                       "click onceButton\n"
+                       "waitfor @sweepsLabel == \"Sweeps 1\" 20000\n"
+                       "check @pointsRateLabel contains points/s\n"
+                       "click scanButton\n"
+                       "waitfor @scanButton == 1\n"
+                       "waitfor @sweepsLabel != \"Sweeps 1\" 30000\n"
+                       "click scanButton\n"
+                       "waitfor @scanButton == 0\n"
+                       // Typed ranges: start and stop, a span kept about its centre, a centre.
+                       "set startEdit 100\n"
+                       "set stopEdit 200\n"
+                       "check @spanEdit == 100\n"
+                       "set spanEdit 10\n"
+                       "check @startEdit == 145\n"
+                       "check @stopEdit == 155\n"
+                       "set centerEdit 300\n"
+                       "check @startEdit == 295\n"
+                       "check @stopEdit == 305\n"
+                       // Text that is no frequency puts the value back.
+                       "set startEdit abc\n"
+                       "check @startEdit == 295\n"
+                       // The model's input range bounds the stop.
+                       "set stopEdit 20000\n"
+                       "check @stopEdit == 9900\n"
+                       "set scaleCombo dBmV\n"
+                       "check @scaleCombo == dBmV\n"
+                       "click connectButton\n"
+                       "waitfor @connectButton == 0 5000\n"
+                       "check @deviceLabel == \"Not connected\"\n"));
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QSettings file(program.ini(), QSettings::IniFormat);
+    QCOMPARE(file.value("device/port").toString(), QStringLiteral("sim:torvi"));
+    QCOMPARE(file.value("sweep/start_hz").toDouble(), 295e6);
+    QCOMPARE(file.value("sweep/stop_hz").toDouble(), 9.9e9);
+    QCOMPARE(file.value("view/unit").toString(), QStringLiteral("dBmV"));
+}
+
+void TestCommandLine::settingsRoundTrip() {
+    Program program;
+    Run r = program.run(program.base(), QStringLiteral("set startEdit 10\n"
+                                                       "set stopEdit 20\n"
+                                                       "set pointsCombo 1000\n"
+                                                       "set scaleCombo mV\n"
+                                                       "set calcCombo \"Max hold\"\n"
+                                                       "set avgCombo 8\n"
+                                                       "set sweepNameEdit roof\n"));
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    r = program.run(program.base(), QStringLiteral("check @startEdit == 10\n"
+                                                   "check @stopEdit == 20\n"
+                                                   "check @pointsCombo == 1000\n"
+                                                   "check @scaleCombo == mV\n"
+                                                   "check @calcCombo == \"Max hold\"\n"
+                                                   "check @avgCombo == 8\n"
+                                                   "check @sweepNameEdit == roof\n"));
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"

@@ -1,0 +1,167 @@
+#include "ui/main_window.h"
+
+#include "core/level_units.h"
+#include "ui/main_window_ui.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath), simulator(sim) {
+    ui->setupUi(this);
+    ui->splitter->setStretchFactor(1, 1);
+    createStatusLabels();
+    connectControls();
+    // The marker, tool-window, generator and tracker sections set themselves up here.
+    connectViewAndSession();
+    restoreSettings();
+
+    refreshPorts();
+    connect(&portTimer, &QTimer::timeout, this, &MainWindow::refreshPorts);
+    portTimer.start(1000);
+}
+
+// Members go in reverse order: the Session closes its links while every widget still exists.
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createStatusLabels() {
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    stepLabel = label("stepLabel");
+    statusBar()->addPermanentWidget(stepLabel);
+    sweepsLabel = label("sweepsLabel");
+    avgCountLabel = label("avgCountLabel");
+    avgCountLabel->setToolTip(
+        QStringLiteral("Sweeps in the average so far (restart with the button next to Avg)"));
+    pointsRateLabel = label("pointsRateLabel");
+    batteryLabel = label("batteryLabel");
+    for (QLabel* l : {sweepsLabel, avgCountLabel, pointsRateLabel, batteryLabel})
+        statusBar()->addPermanentWidget(l);
+}
+
+// Groups A to C: the form's controls and actions.
+void MainWindow::connectControls() {
+    MainWindowUi& f = *ui;
+    connect(f.connectButton, &QPushButton::clicked, this, &MainWindow::toggleConnection);
+    connect(f.scanButton, &QPushButton::clicked, this,
+            [this](bool down) { session.setScan(down ? 2 : 0); });
+    connect(f.onceButton, &QPushButton::clicked, this, [this] { session.setScan(1); });
+    for (QLineEdit* edit : {f.startEdit, f.stopEdit, f.centerEdit, f.spanEdit})
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { editRange(edit); });
+
+    connect(f.pointsCombo, &QComboBox::activated, this, [this](int) {
+        const int points = ui->pointsCombo->currentText().toInt(nullptr, 10);
+        applySweepEdit([points](SweepConfig& c) { c.points = points; });
+    });
+    connect(f.rbwCombo, &QComboBox::activated, this, [this](int) {
+        const double rbw = ui->rbwCombo->currentData().toDouble();
+        applySweepEdit([rbw](SweepConfig& c) { c.rbwKhz = rbw; });
+    });
+    connect(f.attenCombo, &QComboBox::activated, this, [this](int) {
+        const int atten = ui->attenCombo->currentData().toInt();
+        applySweepEdit([atten](SweepConfig& c) { c.attenDb = atten; });
+    });
+    connect(f.inputCombo, &QComboBox::activated, this, &MainWindow::editInput);
+    connect(f.lnaCheck, &QCheckBox::clicked, this,
+            [this](bool on) { applySweepEdit([on](SweepConfig& c) { c.lna = on; }); });
+    connect(f.analyzerGainSpin, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { applySweepEdit([v](SweepConfig& c) { c.extGainDb = v; }); });
+    connect(f.deviceRangeButton, &QPushButton::clicked, this, &MainWindow::editDeviceRange);
+    connect(f.logCheck, &QCheckBox::clicked, this,
+            [this](bool on) { applySweepEdit([on](SweepConfig& c) { c.log = on; }); });
+
+    connect(f.calcCombo, &QComboBox::activated, this,
+            [this](int index) { session.traces.setHold(index); });
+    connect(f.avgCombo, &QComboBox::activated, this,
+            [this](int index) { session.traces.setAverage(1 << std::clamp(index, 0, 6)); });
+    connect(f.avgRestartButton, &QToolButton::clicked, this, [this] { session.traces.restart(); });
+    f.scaleCombo->addItems(unitNames());
+    connect(f.scaleCombo, &QComboBox::activated, this,
+            [this](int index) { ui->spectrum->setUnit(index); });
+    connect(f.liveButton, &QToolButton::toggled, this,
+            [this](bool on) { ui->spectrum->setTraceVisible(0, on); });
+    connect(f.normButton, &QPushButton::toggled, this, [this](bool on) {
+        session.traces.setReference(on);
+        ui->spectrum->setNormalized(on);
+        ui->spectrum->autoScaleNow();
+    });
+    connect(f.autoScaleButton, &QPushButton::clicked, f.spectrum, &SpectrumView::autoScaleNow);
+    connect(f.sweepNameEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { settings.sweepName = text; });
+
+    connect(f.actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(f.actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+// Groups D to F: the spectrum view's requests, the shortcuts and Session.
+void MainWindow::connectViewAndSession() {
+    connect(ui->spectrum, &SpectrumView::rangeRequested, this, &MainWindow::applyRangeOp);
+    connect(ui->spectrum, &SpectrumView::stopRequested, this, [this] { session.setScan(0); });
+    createShortcuts();
+
+    connect(&session, &Session::connected, this, &MainWindow::onConnected);
+    connect(&session, &Session::disconnected, this, &MainWindow::onDisconnected);
+    connect(&session, &Session::configChanged, this, &MainWindow::showConfig);
+    connect(&session, &Session::frame, this, &MainWindow::onFrame);
+    connect(&session, &Session::scanChanged, this, &MainWindow::showScanMode);
+    connect(&session, &Session::message, this, &MainWindow::showDeviceMessage);
+    connect(&session, &Session::battery, this, &MainWindow::showBattery);
+    connect(&session, &Session::traffic, this,
+            [this](bool sent, const QString& text, bool) { noteTraffic(sent, text); });
+}
+
+void MainWindow::createShortcuts() {
+    auto* zoomIn = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+    auto* zoomOut = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+    // Escape stops the output once the generator section is wired to it.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    for (QShortcut* s : {zoomIn, zoomOut})
+        s->setContext(Qt::WindowShortcut);
+    connect(zoomIn, &QShortcut::activated, this,
+            [this] { applyRangeOp(SpectrumView::Zoom, 2.0 / 3.0, zoomAnchor()); });
+    connect(zoomOut, &QShortcut::activated, this,
+            [this] { applyRangeOp(SpectrumView::Zoom, 1.5, zoomAnchor()); });
+    zoomShortcuts = {zoomIn, zoomOut};
+}
+
+// The geometric centre of a logarithmic sweep, else the arithmetic one.
+double MainWindow::zoomAnchor() const {
+    const SweepConfig& c = session.config;
+    if (c.log)
+        return std::sqrt(c.startHz * c.stopHz);
+    return (c.startHz + c.stopHz) / 2;
+}
+
+void MainWindow::showAbout() {
+    QMessageBox::about(
+        this, QStringLiteral("Brelix-App"),
+        QStringLiteral("Brelix-App %1\n\nSweeps, shows and records the spectrum of Brelix "
+                       "handheld analysers and drives them as signal generators.")
+            .arg(QStringLiteral(BRELIX_VERSION)));
+}
+
+// Named queries and actions come with the test host; until then none is known.
+std::optional<QString> MainWindow::query(const QString&) {
+    return std::nullopt;
+}
+
+bool MainWindow::perform(const QString&, const QStringList&) {
+    return false;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "autotest/test_host.h"
+#include "core/app_settings.h"
+#include "core/recorder.h"
+#include "core/value_records.h"
+#include "device/session.h"
+#include "ui/spectrum_view.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BatteryWindow;
+class ConsoleWindow;
+class FirmwareDialog;
+class MarkerModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSerialPortInfo;
+class QShortcut;
+class ScreenWindow;
+class SettingsDialog;
+struct DeviceModel;
+struct MainWindowUi;
+
+// The application's only top-level window: the form, the one Session, the settings record and
+// the status bar. Controls never edit a stored record; they hand an edit of Session's record to
+// Session and redraw from what Session then holds.
+class MainWindow : public QMainWindow, public TestHost {
+    Q_OBJECT
+public:
+    MainWindow(bool sim, const QString& iniPath, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Selects port (appending it when it is not listed) and connects unless connected.
+    void connectToPort(const QString& port);
+
+    // TestHost
+    QWidget* hostWindow() override { return this; }
+    std::optional<QString> query(const QString& key) override;
+    bool perform(const QString& action, const QStringList& args) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Construction (main_window.cpp).
+    void createStatusLabels();
+    void connectControls();
+    void connectViewAndSession();
+    void createShortcuts();
+    void showAbout();
+    double zoomAnchor() const;
+
+    // Sweep controls and ranges (main_window_sweep.cpp).
+    void applySweepEdit(const std::function<void(SweepConfig&)>& edit);
+    void applyRangeOp(SpectrumView::RangeOp op, double a, double b);
+    void editRange(QLineEdit* edit);
+    void applyModel(const DeviceModel* model);
+    void showConfig(const SweepConfig& c);
+    void editInput(int index);
+    void editDeviceRange();
+    void showStepText(const SweepConfig& c);
+
+    // Connection, ports and status bar (main_window_connection.cpp).
+    void refreshPorts();
+    void fillPortCombo(QComboBox* combo, const QString& fallback, bool keep,
+                       const QString& excluded, const QList<QSerialPortInfo>& ports,
+                       const QStringList& recognised);
+    void toggleConnection(bool on);
+    void onConnected(const DeviceInfo& info);
+    void onDisconnected(const QString& reason);
+    void showNoDevice();
+    void showStatus(const QString& text);
+    void showDeviceMessage(const QString& text);
+    void showBattery(int mV);
+    void noteTraffic(bool sent, const QString& text);
+
+    // Sweep progress (main_window_progress.cpp).
+    void onFrame(const SweepFrame& frame);
+    void showScanMode(int mode);
+    void showScanButtonsIdle();
+
+    // Settings restore and close (main_window_state.cpp).
+    void restoreSettings();
+    void collectSettings();
+    void stopRecording();
+
+    std::unique_ptr<MainWindowUi> ui;
+    Session session;
+    QString iniPath;
+    AppSettings settings;
+    Recorder recorder;
+    MarkerModel* markerModel = nullptr;
+    ConsoleWindow* consoleWindow = nullptr;
+    BatteryWindow* batteryWindow = nullptr;
+    ScreenWindow* screenWindow = nullptr;
+    SettingsDialog* settingsDialog = nullptr;
+    FirmwareDialog* firmwareDialog = nullptr;
+    QTimer portTimer;
+    QStringList lastPorts;
+    // Ports seen by the last refresh, by name and canonical location: only these can be unplugged.
+    QStringList seenPorts;
+    // Canonical locations of the connected ports, kept for when they vanish.
+    QString analyzerLocation;
+    QString trackerLocation;
+    bool simulator = false;
+    QLabel* stepLabel = nullptr;
+    QLabel* sweepsLabel = nullptr;
+    QLabel* avgCountLabel = nullptr;
+    QLabel* pointsRateLabel = nullptr;
+    QLabel* batteryLabel = nullptr;
+    QLabel* generatorStatusLabel = nullptr;
+    QList<QShortcut*> zoomShortcuts;
+    int sweepCount = 0;
+    int sweepsAtMark = 0;
+    QElapsedTimer sweepClock;
+    double cycleMs = 0;
+    double sweepMs = 0;
+    QStringList sentLines;
+    QStringList trackerSentLines;
+    QStringList messageLog;
+
+    friend class MainWindowProbe;
+};

@@ -1,0 +1,205 @@
+// The device bar: port lists, connecting, the unplug watch and the status-bar messages.
+#include "ui/main_window.h"
+
+#include "core/device_identity.h"
+#include "device/device_link.h"
+#include "i18n/languages.h"
+#include "panels/generator_panel.h"
+#include "ui/main_window_ui.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kDeviceMessageMs = 5000;
+constexpr int kOwnMessageMs = 8000;
+constexpr int kMaxSentLines = 10000;
+
+bool isSimPort(const QString& port) {
+    return port.startsWith(QStringLiteral("sim:"));
+}
+
+// Where a port name or path really lives; empty when it does not exist (any more).
+QString canonicalLocation(const QString& port) {
+    const QString path = port.contains(QLatin1Char('/')) ? port : QStringLiteral("/dev/") + port;
+    return QFileInfo(path).canonicalFilePath();
+}
+
+struct PortScan {
+    QList<QSerialPortInfo> ports;
+    QStringList names;
+    QStringList recognised;
+    QStringList present; // names and canonical locations
+};
+
+PortScan scanPorts() {
+    PortScan scan;
+    scan.ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& p : scan.ports) {
+        scan.names << p.portName();
+        scan.present << p.portName();
+        const QString location = canonicalLocation(p.systemLocation());
+        if (!location.isEmpty())
+            scan.present << location;
+        if (p.hasVendorIdentifier() && p.hasProductIdentifier() &&
+            isDeviceUsbId(p.vendorIdentifier(), p.productIdentifier()))
+            scan.recognised << p.portName();
+    }
+    return scan;
+}
+
+} // namespace
+
+void MainWindow::refreshPorts() {
+    const PortScan scan = scanPorts();
+    for (const QString& key : scan.present) {
+        if (!seenPorts.contains(key))
+            seenPorts << key;
+    }
+    // A port counts as unplugged only when it was enumerated once and is gone now; a port that
+    // never was (a pseudo-terminal) is left to the link's own error handling.
+    auto unplugged = [this, &scan](const QString& port, QString& location) {
+        if (isSimPort(port) || port.isEmpty())
+            return false;
+        const QString now = canonicalLocation(port);
+        if (!now.isEmpty())
+            location = now;
+        const bool seen =
+            seenPorts.contains(port) || (!location.isEmpty() && seenPorts.contains(location));
+        const bool here =
+            scan.present.contains(port) || (!location.isEmpty() && scan.present.contains(location));
+        return seen && !here;
+    };
+    if (session.analyzerOpen && unplugged(session.analyzerInfo.port, analyzerLocation)) {
+        session.disconnectAnalyzer();
+        statusBar()->showMessage(QStringLiteral("Brelix unplugged"), kDeviceMessageMs);
+    }
+    if (session.trackerOpen && unplugged(session.trackerInfo.port, trackerLocation))
+        session.disconnectTracker();
+
+    if (scan.names == lastPorts && ui->portCombo->count() > 0)
+        return;
+    lastPorts = scan.names;
+    fillPortCombo(ui->portCombo, settings.devicePort, session.analyzerOpen,
+                  session.trackerInfo.port, scan.ports, scan.recognised);
+    fillPortCombo(ui->trackerPortCombo, settings.trackerPort, session.trackerOpen,
+                  ui->portCombo->currentData().toString(), scan.ports, scan.recognised);
+}
+
+void MainWindow::fillPortCombo(QComboBox* combo, const QString& fallback, bool keep,
+                               const QString& excluded, const QList<QSerialPortInfo>& ports,
+                               const QStringList& recognised) {
+    const QString current = combo->count() > 0 ? combo->currentData().toString() : fallback;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (const QSerialPortInfo& p : ports) {
+        const bool device = recognised.contains(p.portName());
+        combo->addItem(device ? p.portName() + QStringLiteral(" - Brelix") : p.portName(),
+                       p.portName());
+    }
+    if (simulator) {
+        combo->addItem(QStringLiteral("Simulated Brelix"), QStringLiteral("sim:basic"));
+        combo->addItem(QStringLiteral("Simulated Brelix Torvi"), QStringLiteral("sim:torvi"));
+    }
+    const int index = combo->findData(current);
+    const bool stillGood = index != -1 && (recognised.contains(current) || isSimPort(current));
+    QStringList candidates = recognised;
+    candidates.removeAll(excluded);
+    if (stillGood || candidates.isEmpty() || keep)
+        combo->setCurrentIndex(std::max(index, 0));
+    else
+        combo->setCurrentIndex(std::max(combo->findData(candidates.first()), 0));
+}
+
+void MainWindow::connectToPort(const QString& port) {
+    int index = ui->portCombo->findData(port);
+    if (index < 0) {
+        ui->portCombo->addItem(port, port);
+        index = ui->portCombo->count() - 1;
+    }
+    ui->portCombo->setCurrentIndex(index);
+    if (!ui->connectButton->isChecked())
+        ui->connectButton->click();
+}
+
+void MainWindow::toggleConnection(bool on) {
+    if (!on) {
+        session.disconnectAnalyzer();
+        return;
+    }
+    ui->connectButton->setEnabled(false);
+    ui->connectButton->setText(translate(QStringLiteral("Connecting...")));
+    ui->deviceLabel->setText(translate(QStringLiteral("Connecting to ")) +
+                             ui->portCombo->currentText());
+    session.connectAnalyzer(ui->portCombo->currentData().toString());
+}
+
+void MainWindow::onConnected(const DeviceInfo& info) {
+    settings.devicePort = info.port;
+    analyzerLocation = canonicalLocation(info.port);
+    MainWindowUi& f = *ui;
+    f.connectButton->setEnabled(true);
+    f.connectButton->setChecked(true);
+    f.connectButton->setText(translate(QStringLiteral("Disconnect")));
+    f.portCombo->setEnabled(false);
+
+    const QString name = info.displayName();
+    f.deviceLabel->setText(name);
+    setWindowTitle(QStringLiteral("Brelix-App - ") + name);
+    f.deviceRangeButton->setEnabled(info.deviceSweep.points > 1);
+    applyModel(info.model);
+    showScanMode(session.scanMode);
+    f.generatorPanel->setDeviceInfo(&info);
+    f.analyzerButton->setEnabled(true);
+    f.generatorButton->setEnabled(true);
+    f.firmwareWarningLabel->setVisible(isOldFirmware(info));
+}
+
+void MainWindow::onDisconnected(const QString& reason) {
+    MainWindowUi& f = *ui;
+    f.connectButton->setEnabled(true);
+    f.connectButton->setChecked(false);
+    f.connectButton->setText(translate(QStringLiteral("Connect")));
+    f.portCombo->setEnabled(true);
+    f.deviceLabel->setText(translate(QStringLiteral("Not connected")));
+    setWindowTitle(QStringLiteral("Brelix-App"));
+    showScanButtonsIdle();
+    f.generatorPanel->setDeviceInfo(nullptr);
+    showNoDevice();
+    showDeviceMessage(reason);
+}
+
+// The controls that need a connected device; also the look at start.
+void MainWindow::showNoDevice() {
+    ui->deviceRangeButton->setEnabled(false);
+    batteryLabel->clear();
+    ui->analyzerButton->setEnabled(false);
+    ui->generatorButton->setEnabled(false);
+    ui->firmwareWarningLabel->hide();
+}
+
+void MainWindow::showStatus(const QString& text) {
+    statusBar()->showMessage(text, kOwnMessageMs);
+    messageLog << text;
+}
+
+void MainWindow::showDeviceMessage(const QString& text) {
+    statusBar()->showMessage(text, kDeviceMessageMs);
+    messageLog << text;
+}
+
+void MainWindow::showBattery(int mV) {
+    batteryLabel->setText(QStringLiteral("Battery %1 V").arg(mV / 1000.0, 0, 'f', 2));
+}
+
+void MainWindow::noteTraffic(bool sent, const QString& text) {
+    if (sent && sentLines.size() < kMaxSentLines)
+        sentLines << text;
+}

@@ -1,0 +1,57 @@
+// Scan buttons and the counters of complete sweeps.
+#include "ui/main_window.h"
+
+#include "ui/main_window_ui.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+void MainWindow::showScanMode(int mode) {
+    const bool continuous = mode == 2;
+    ui->scanButton->setChecked(continuous);
+    ui->scanButton->setText(continuous ? QStringLiteral("Stop") : QStringLiteral("Scan"));
+    ui->scanButton->setEnabled(session.analyzerOpen);
+    ui->onceButton->setEnabled(session.analyzerOpen && mode == 0);
+}
+
+// Up, "Scan", and usable only while the analyzer is connected.
+void MainWindow::showScanButtonsIdle() {
+    ui->scanButton->setChecked(false);
+    ui->scanButton->setText(QStringLiteral("Scan"));
+    ui->scanButton->setEnabled(session.analyzerOpen);
+    ui->onceButton->setEnabled(session.analyzerOpen);
+}
+
+void MainWindow::onFrame(const SweepFrame& frame) {
+    if (!frame.complete)
+        return;
+    ++sweepCount;
+    sweepMs = frame.sweepSeconds * 1000;
+    if (sweepClock.isValid())
+        cycleMs = double(sweepClock.restart());
+    else
+        sweepClock.start();
+    sweepsLabel->setText(QStringLiteral("Sweeps %1").arg(sweepCount));
+    if (frame.sweepSeconds > 0) {
+        const double rate = frame.trace.points / frame.sweepSeconds;
+        pointsRateLabel->setText(QStringLiteral("%1 points/s").arg(std::llround(rate)));
+    }
+    if (recorder.isRecording()) {
+        QString error;
+        if (!recorder.write(session.traces.live(), error)) {
+            showStatus(QStringLiteral("Recording stopped: ") + error);
+            stopRecording();
+        }
+    }
+}
+
+// Ends a recording and shows the Record action off without running its handler.
+void MainWindow::stopRecording() {
+    recorder.stop();
+    const QSignalBlocker block(ui->actionRecord);
+    ui->actionRecord->setChecked(false);
+}

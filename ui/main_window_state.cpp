@@ -1,0 +1,101 @@
+// The settings file: restored at the end of construction, written when the window closes.
+#include "ui/main_window.h"
+
+#include "panels/generator_panel.h"
+#include "ui/main_window_ui.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The averaging combo's item for a count: 1, 2, 4 ... 64 are items 0 to 6.
+int averageIndex(int count) {
+    const int index = int(std::floor(std::log2(double(std::max(count, 1)))));
+    return std::clamp(index, 0, 6);
+}
+
+} // namespace
+
+void MainWindow::restoreSettings() {
+    QSettings file(iniPath, QSettings::IniFormat);
+    SweepConfig& sweep = settings.sweep;
+    sweep.startHz = 0;
+    sweep.stopHz = 350000000.0;
+    sweep.points = 450;
+    sweep.log = false;
+    sweep.segments = 0;
+    settings.load(file);
+
+    MainWindowUi& f = *ui;
+    restoreGeometry(file.value(QStringLiteral("window/geometry")).toByteArray());
+    f.splitter->restoreState(file.value(QStringLiteral("window/splitter")).toByteArray());
+
+    const ViewSettings& view = settings.view;
+    f.spectrum->setLevelScale(view);
+    f.scaleCombo->setCurrentIndex(f.spectrum->levelScale().unit);
+    f.liveButton->setChecked(view.showLive);
+    f.m1Button->setChecked(view.showM1);
+    f.m2Button->setChecked(view.showM2);
+    f.m3Button->setChecked(view.showM3);
+
+    const int hold = std::clamp(settings.holdMode, 0, 2);
+    session.traces.setHold(hold);
+    session.traces.setAverage(settings.averageCount);
+    f.calcCombo->setCurrentIndex(hold);
+    f.avgCombo->setCurrentIndex(averageIndex(settings.averageCount));
+    f.sweepNameEdit->setText(settings.sweepName);
+
+    QMainWindow::restoreState(file.value(QStringLiteral("window/state")).toByteArray(), 0);
+    f.graphSplitter->restoreState(
+        file.value(QStringLiteral("window/graph_splitter")).toByteArray());
+    f.actionShowMarkers->setChecked(
+        file.value(QStringLiteral("window/show_markers"), true).toBool());
+    session.markers.fromString(settings.markerList);
+
+    applyModel(nullptr);
+    session.setScreenOffWhileScanning(settings.screenOffScanning);
+    session.setTracking(settings.tracker);
+    session.setConfig(settings.sweep);
+    showConfig(session.config);
+    showScanButtonsIdle();
+    showNoDevice();
+    session.setGenerator(settings.generator);
+    f.generatorPanel->setConfig(session.gen);
+}
+
+// Everything the window and Session hold now, into the settings record.
+void MainWindow::collectSettings() {
+    settings.sweep = session.config;
+    settings.generator = session.gen;
+    settings.tracker = session.track;
+    settings.view = ui->spectrum->levelScale();
+    settings.holdMode = session.traces.holdMode();
+    settings.averageCount = session.traces.averageCount();
+    settings.markerList = session.markers.toString();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    stopRecording();
+    QSettings file(iniPath, QSettings::IniFormat);
+    collectSettings();
+    settings.save(file);
+
+    MainWindowUi& f = *ui;
+    file.setValue(QStringLiteral("window/geometry"), saveGeometry());
+    file.setValue(QStringLiteral("window/splitter"), f.splitter->saveState());
+    file.setValue(QStringLiteral("window/state"), saveState(0));
+    file.setValue(QStringLiteral("window/graph_splitter"), f.graphSplitter->saveState());
+    file.setValue(QStringLiteral("window/show_markers"), f.actionShowMarkers->isChecked());
+    file.sync();
+    event->accept();
+}
