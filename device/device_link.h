@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSerialPort>
 #include <QString>
@@ -75,6 +76,11 @@ public:
     bool isBatteryTimerActive() const { return batteryTimer.isActive(); }
     const SweepConfig& sweepConfig() const { return config; }
     const GenConfig& generatorConfig() const { return genConfig; }
+    const TrackConfig& trackingConfig() const { return trackConfig; }
+    int currentScan() const { return scanMode; }
+    int currentActivity() const { return activity; }
+    const SweepFrame& currentFrame() const { return sweepFrame; }
+    bool isTrackerLink() const { return isTracker; }
 
 signals:
     void opened(DeviceInfo info);
@@ -96,8 +102,21 @@ public slots:
     void open(QString port);
     void close();
     void setConfig(SweepConfig c);
+    void setScan(int mode);
     void send(QString command);
+    void capture();
+    void setRemote(bool on);
+    void touch(QPoint lcd, bool down);
+    void simTouch();
+    void setActivity(int activity);
+    void setGenerator(GenConfig g);
+    void triggerBurst();
     void setScreenOffWhileScanning(bool on);
+    void setTracking(TrackConfig t);
+
+public:
+    // Makes other this link's tracking generator; called before the link thread starts.
+    void setTracker(DeviceLink* other);
 
 private:
     static constexpr int kTextTimeoutMs = 3000; // reply time-out of a text command
@@ -129,6 +148,20 @@ private:
     int removeQueuedUiOn();
     void checkRefusal(bool ok, const QStringList& lines, const QByteArray& text, bool generator);
     Cmd batteryPoll();
+    // A text command without completion, 3000 ms.
+    static Cmd plainCommand(const QByteArray& text);
+
+    // Sweeps and frames (device_link_sweep.cpp).
+    void applyScan(int mode);
+    void startSweep();
+    void onSamples(const QList<qint16>& samples);
+    void onBlockEnd(int count);
+    void finishPiece(int donePiece, int doneSeq, const QStringList& lines);
+    void checkInterfaceBack(const QByteArray& line);
+
+    // Generator activity (device_link_activity.cpp).
+    void pumpGenerator();
+    int dropTuningCommands();
 
     // Analyzer commands (analyzer_commands.cpp).
     QByteArray interfaceTitle() const;
@@ -176,8 +209,12 @@ private:
     TrackConfig trackConfig;
     bool isTracker = false;
     bool trackerOutputOn = false;
+    bool userTookOver = false;
     bool busy = false;
     bool batteryDue = false;
+    SweepFrame sweepFrame;
+    QElapsedTimer sweepClock;
+    QElapsedTimer partialClock;
     QElapsedTimer drainClock;
     QElapsedTimer commandClock;
     bool remote = false;

@@ -72,8 +72,10 @@ void DeviceLink::pumpStep() {
         queue(batteryPoll());
         return;
     }
-    if (activity == Generator)
-        return; // the generator's own step goes here
+    if (activity == Generator) {
+        pumpGenerator();
+        return;
+    }
     if (scanMode == Off)
         return;
     if (!paused) {
@@ -96,7 +98,7 @@ void DeviceLink::pumpStep() {
             return;
         }
     }
-    // The sweep piece (or the tracking step) follows here once sweeps are wired in.
+    startSweep();
 }
 
 DeviceLink::Cmd DeviceLink::batteryPoll() {
@@ -216,6 +218,7 @@ void DeviceLink::onReadyRead() {
 void DeviceLink::handleMessage(const ShellMessage& msg) {
     switch (msg.kind) {
     case ShellMessage::Line: {
+        checkInterfaceBack(msg.data);
         const bool answer = inFlight && echoSeen;
         emit traffic(false, QString::fromLatin1(msg.data), answer && inFlight->user);
         if (answer && replyLines.size() < kMaxReplyLines)
@@ -228,6 +231,12 @@ void DeviceLink::handleMessage(const ShellMessage& msg) {
     case ShellMessage::Prompt:
         if (inFlight && echoSeen)
             finish(true);
+        break;
+    case ShellMessage::Samples:
+        onSamples(msg.samples);
+        break;
+    case ShellMessage::BlockEnd:
+        onBlockEnd(msg.count);
         break;
     case ShellMessage::CaptureData:
         captureData = msg.data;

@@ -55,6 +55,13 @@ void FakeDevice::scriptTorviPlus() {
     answer("abort", {});
 }
 
+void FakeDevice::answerScans(qint16 raw, int count, bool close) {
+    scans = true;
+    scanRaw = raw;
+    scanCount = count;
+    scanClose = close;
+}
+
 void FakeDevice::chatter(const QByteArray& bytes) {
     writeAll(bytes);
 }
@@ -120,9 +127,25 @@ void FakeDevice::respond(const QByteArray& command) {
         writeAll(bytes);
 }
 
-QByteArray FakeDevice::replyTo(const QByteArray& command) const {
+QByteArray FakeDevice::replyTo(const QByteArray& command) {
     if (raw.contains(command))
         return raw.value(command);
+    if (scans && scanOpen && command == "abort") {
+        scanOpen = false;
+        return "abort\r\nch> }";
+    }
+    if (scans && command.startsWith("scanraw ")) {
+        const int asked = command.split(' ').value(3).toInt();
+        const int n = scanCount >= 0 ? scanCount : asked;
+        QByteArray out = command + "\r\n{";
+        for (int i = 0; i < n; ++i) {
+            out += 'x';
+            out += char(quint16(scanRaw) & 0xFF);
+            out += char(quint16(scanRaw) >> 8);
+        }
+        scanOpen = !scanClose;
+        return scanClose ? out + "}ch> " : out;
+    }
     QByteArray out = command + "\r\n";
     const auto it = script.constFind(command);
     if (it == script.constEnd()) {

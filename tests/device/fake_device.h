@@ -30,6 +30,10 @@ public:
     void answerRaw(const QByteArray& command, const QByteArray& bytes) {
         raw.insert(command, bytes);
     }
+    // Answers every "scanraw start stop n" with a sweep block of samples all equal to raw:
+    // n of them, or count when count >= 0; with close false the block stays open, as a
+    // device still sweeping leaves it. "abort" then ends the block the way a device does.
+    void answerScans(qint16 raw, int count = -1, bool close = true);
     // Answers a command only after a delay.
     void delay(const QByteArray& command, int ms) { delays.insert(command, ms); }
     // The replies of a Brelix Torvi+ with a recent firmware.
@@ -54,7 +58,7 @@ signals:
 private:
     void onReadable();
     void respond(const QByteArray& command);
-    QByteArray replyTo(const QByteArray& command) const;
+    QByteArray replyTo(const QByteArray& command);
     void writeAll(const QByteArray& bytes);
 
     int master = -1;
@@ -66,6 +70,11 @@ private:
     QHash<QByteArray, QByteArray> raw;
     QHash<QByteArray, int> delays;
     QSet<QByteArray> ignored;
+    bool scans = false;
+    qint16 scanRaw = 0;
+    int scanCount = -1;
+    bool scanClose = true;
+    bool scanOpen = false;
     QList<QByteArray> lines;
     QList<qint64> times;
     QElapsedTimer clock;

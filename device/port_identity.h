@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// True when two port names reach the same port: "sim:" ports by their exact name, serial
+// ports by their canonical system location ("ttyACM0", "/dev/ttyACM0" and a link to it are
+// one port). Windows compares the names ignoring case.
+bool isSamePort(const QString& a, const QString& b);
