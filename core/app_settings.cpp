@@ -59,6 +59,95 @@ QString unitText(int unit) {
     return unit >= 0 && unit < kUnitCount ? unitName(LevelUnit(unit)) : unitName(LevelUnit(0));
 }
 
+// The stored forms of the input and output paths, the unit and the signal type; a type
+// outside the table keeps its stored text.
+void fillStoredForms(AppSettings& a) {
+    a.highInputText = a.sweep.inputPath == 1;
+    a.unitText = unitText(a.view.unit);
+    a.highOutputText = a.generator.outputPath == 1;
+    if (a.generator.type && *a.generator.type >= 0 && *a.generator.type < kGenTypeCount)
+        a.genTypeText = genTypeName(*a.generator.type);
+}
+
+// Every stored key with its field, in the file's fixed order; `io` reads or writes one.
+template <typename Io> void eachKey(AppSettings& a, Io io) {
+    io("app/language", a.language);
+    io("sweep/start_hz", a.sweep.startHz);
+    io("sweep/stop_hz", a.sweep.stopHz);
+    io("sweep/points", a.sweep.points);
+    io("sweep/log", a.sweep.log);
+    io("device/rbw_khz", a.sweep.rbwKhz);
+    io("device/atten_db", a.sweep.attenDb);
+    io("device/lna", a.sweep.lna);
+    io("device/ext_gain_db", a.sweep.extGainDb);
+    io("device/high_input", a.highInputText);
+    io("device/port", a.devicePort);
+    io("device/screen_off_scanning", a.screenOffScanning);
+    io("tracker/port", a.trackerPort);
+    io("tracker/on", a.tracker.on);
+    io("tracker/level_dbm", a.tracker.levelDbm);
+    io("tracker/settle_ms", a.tracker.settleMs);
+    io("tracker/mixer", a.tracker.mixer);
+    io("tracker/harmonic", a.tracker.harmonic);
+    io("tracker/offset_hz", a.tracker.offsetHz);
+    io("generator/high_output", a.highOutputText);
+    io("generator/mixer", a.generator.mixer);
+    io("generator/harmonic", a.generator.harmonic);
+    io("generator/freq_hz", a.generator.freqHz);
+    io("generator/level_dbm", a.generator.levelDbm);
+    io("generator/type", a.genTypeText);
+    io("generator/span_hz", a.generator.spanHz);
+    io("generator/sweep_s", a.generator.sweepS);
+    io("generator/level_change_db", a.generator.levelChangeDb);
+    io("generator/mod_hz", a.generator.modHz);
+    io("generator/am_depth", a.generator.amDepth);
+    io("generator/fm_dev_hz", a.generator.fmDevHz);
+    io("generator/burst_period_s", a.generator.burstPeriodS);
+    io("generator/burst_on_s", a.generator.burstOnS);
+    io("generator/burst_count", a.generator.burstCount);
+    io("trace/hold", a.holdMode);
+    io("trace/average", a.averageCount);
+    io("view/unit", a.unitText);
+    io("view/log_min", a.view.logMin);
+    io("view/log_max", a.view.logMax);
+    io("view/lin_min", a.view.linMin);
+    io("view/lin_max", a.view.linMax);
+    io("view/auto_min", a.view.autoMin);
+    io("view/auto_max", a.view.autoMax);
+    io("view/spline", a.view.spline);
+    io("view/points", a.view.points);
+    io("view/show_live", a.view.showLive);
+    io("view/show_m1", a.view.showM1);
+    io("view/show_m2", a.view.showM2);
+    io("view/show_m3", a.view.showM3);
+    io("view/peak_max", a.view.peakMax);
+    io("view/peak_min", a.view.peakMin);
+    io("view/marker_text", a.view.markerText);
+    io("view/show_markers", a.view.showMarkers);
+    io("markers/list", a.markerList);
+    io("theme/background", a.theme.background);
+    io("theme/grid", a.theme.grid);
+    io("theme/text", a.theme.text);
+    io("theme/live", a.theme.live);
+    io("theme/m1", a.theme.m1);
+    io("theme/m2", a.theme.m2);
+    io("theme/m3", a.theme.m3);
+    io("theme/marker", a.theme.marker);
+    io("theme/selected", a.theme.selected);
+    io("theme/line_width", a.theme.lineWidth);
+    io("theme/font_pt", a.theme.fontPt);
+    io("view/color_scheme", a.colorScheme);
+    io("screen/invert", a.screenInvert);
+    io("file/sweep_name", a.sweepName);
+    io("file/record_folder", a.recordFolder);
+    io("file/csv_separator", a.csvSeparatorText);
+    io("file/csv_decimal_comma", a.csv.decimalComma);
+    io("file/csv_mhz", a.csv.mhzForm);
+    io("console/macro_names", a.macroNames);
+    io("console/macro_commands", a.macroCommands);
+    io("console/history", a.consoleHistory);
+}
+
 } // namespace
 
 bool ViewSettings::operator==(const ViewSettings& o) const {
@@ -85,168 +174,16 @@ bool CsvOptions::operator==(const CsvOptions& o) const {
 }
 
 void AppSettings::readAll(QSettings& s) {
-    read(s, "app/language", language);
-    read(s, "sweep/start_hz", sweep.startHz);
-    read(s, "sweep/stop_hz", sweep.stopHz);
-    read(s, "sweep/points", sweep.points);
-    read(s, "sweep/log", sweep.log);
-    read(s, "device/rbw_khz", sweep.rbwKhz);
-    read(s, "device/atten_db", sweep.attenDb);
-    read(s, "device/lna", sweep.lna);
-    read(s, "device/ext_gain_db", sweep.extGainDb);
-    read(s, "device/high_input", highInputText);
-    read(s, "device/port", devicePort);
-    read(s, "device/screen_off_scanning", screenOffScanning);
-    read(s, "tracker/port", trackerPort);
-    read(s, "tracker/on", tracker.on);
-    read(s, "tracker/level_dbm", tracker.levelDbm);
-    read(s, "tracker/settle_ms", tracker.settleMs);
-    read(s, "tracker/mixer", tracker.mixer);
-    read(s, "tracker/harmonic", tracker.harmonic);
-    read(s, "tracker/offset_hz", tracker.offsetHz);
-    read(s, "generator/high_output", highOutputText);
-    read(s, "generator/mixer", generator.mixer);
-    read(s, "generator/harmonic", generator.harmonic);
-    read(s, "generator/freq_hz", generator.freqHz);
-    read(s, "generator/level_dbm", generator.levelDbm);
-    read(s, "generator/type", genTypeText);
-    read(s, "generator/span_hz", generator.spanHz);
-    read(s, "generator/sweep_s", generator.sweepS);
-    read(s, "generator/level_change_db", generator.levelChangeDb);
-    read(s, "generator/mod_hz", generator.modHz);
-    read(s, "generator/am_depth", generator.amDepth);
-    read(s, "generator/fm_dev_hz", generator.fmDevHz);
-    read(s, "generator/burst_period_s", generator.burstPeriodS);
-    read(s, "generator/burst_on_s", generator.burstOnS);
-    read(s, "generator/burst_count", generator.burstCount);
-    read(s, "trace/hold", holdMode);
-    read(s, "trace/average", averageCount);
-    read(s, "view/unit", unitText);
-    read(s, "view/log_min", view.logMin);
-    read(s, "view/log_max", view.logMax);
-    read(s, "view/lin_min", view.linMin);
-    read(s, "view/lin_max", view.linMax);
-    read(s, "view/auto_min", view.autoMin);
-    read(s, "view/auto_max", view.autoMax);
-    read(s, "view/spline", view.spline);
-    read(s, "view/points", view.points);
-    read(s, "view/show_live", view.showLive);
-    read(s, "view/show_m1", view.showM1);
-    read(s, "view/show_m2", view.showM2);
-    read(s, "view/show_m3", view.showM3);
-    read(s, "view/peak_max", view.peakMax);
-    read(s, "view/peak_min", view.peakMin);
-    read(s, "view/marker_text", view.markerText);
-    read(s, "view/show_markers", view.showMarkers);
-    read(s, "markers/list", markerList);
-    read(s, "theme/background", theme.background);
-    read(s, "theme/grid", theme.grid);
-    read(s, "theme/text", theme.text);
-    read(s, "theme/live", theme.live);
-    read(s, "theme/m1", theme.m1);
-    read(s, "theme/m2", theme.m2);
-    read(s, "theme/m3", theme.m3);
-    read(s, "theme/marker", theme.marker);
-    read(s, "theme/selected", theme.selected);
-    read(s, "theme/line_width", theme.lineWidth);
-    read(s, "theme/font_pt", theme.fontPt);
-    read(s, "view/color_scheme", colorScheme);
-    read(s, "screen/invert", screenInvert);
-    read(s, "file/sweep_name", sweepName);
-    read(s, "file/record_folder", recordFolder);
-    read(s, "file/csv_separator", csvSeparatorText);
-    read(s, "file/csv_decimal_comma", csv.decimalComma);
-    read(s, "file/csv_mhz", csv.mhzForm);
-    read(s, "console/macro_names", macroNames);
-    read(s, "console/macro_commands", macroCommands);
-    read(s, "console/history", consoleHistory);
+    eachKey(*this, [&s](const char* key, auto& field) { read(s, key, field); });
 }
 
 void AppSettings::writeAll(QSettings& s) {
-    write(s, "app/language", language);
-    write(s, "sweep/start_hz", sweep.startHz);
-    write(s, "sweep/stop_hz", sweep.stopHz);
-    write(s, "sweep/points", sweep.points);
-    write(s, "sweep/log", sweep.log);
-    write(s, "device/rbw_khz", sweep.rbwKhz);
-    write(s, "device/atten_db", sweep.attenDb);
-    write(s, "device/lna", sweep.lna);
-    write(s, "device/ext_gain_db", sweep.extGainDb);
-    write(s, "device/high_input", highInputText);
-    write(s, "device/port", devicePort);
-    write(s, "device/screen_off_scanning", screenOffScanning);
-    write(s, "tracker/port", trackerPort);
-    write(s, "tracker/on", tracker.on);
-    write(s, "tracker/level_dbm", tracker.levelDbm);
-    write(s, "tracker/settle_ms", tracker.settleMs);
-    write(s, "tracker/mixer", tracker.mixer);
-    write(s, "tracker/harmonic", tracker.harmonic);
-    write(s, "tracker/offset_hz", tracker.offsetHz);
-    write(s, "generator/high_output", highOutputText);
-    write(s, "generator/mixer", generator.mixer);
-    write(s, "generator/harmonic", generator.harmonic);
-    write(s, "generator/freq_hz", generator.freqHz);
-    write(s, "generator/level_dbm", generator.levelDbm);
-    write(s, "generator/type", genTypeText);
-    write(s, "generator/span_hz", generator.spanHz);
-    write(s, "generator/sweep_s", generator.sweepS);
-    write(s, "generator/level_change_db", generator.levelChangeDb);
-    write(s, "generator/mod_hz", generator.modHz);
-    write(s, "generator/am_depth", generator.amDepth);
-    write(s, "generator/fm_dev_hz", generator.fmDevHz);
-    write(s, "generator/burst_period_s", generator.burstPeriodS);
-    write(s, "generator/burst_on_s", generator.burstOnS);
-    write(s, "generator/burst_count", generator.burstCount);
-    write(s, "trace/hold", holdMode);
-    write(s, "trace/average", averageCount);
-    write(s, "view/unit", unitText);
-    write(s, "view/log_min", view.logMin);
-    write(s, "view/log_max", view.logMax);
-    write(s, "view/lin_min", view.linMin);
-    write(s, "view/lin_max", view.linMax);
-    write(s, "view/auto_min", view.autoMin);
-    write(s, "view/auto_max", view.autoMax);
-    write(s, "view/spline", view.spline);
-    write(s, "view/points", view.points);
-    write(s, "view/show_live", view.showLive);
-    write(s, "view/show_m1", view.showM1);
-    write(s, "view/show_m2", view.showM2);
-    write(s, "view/show_m3", view.showM3);
-    write(s, "view/peak_max", view.peakMax);
-    write(s, "view/peak_min", view.peakMin);
-    write(s, "view/marker_text", view.markerText);
-    write(s, "view/show_markers", view.showMarkers);
-    write(s, "markers/list", markerList);
-    write(s, "theme/background", theme.background);
-    write(s, "theme/grid", theme.grid);
-    write(s, "theme/text", theme.text);
-    write(s, "theme/live", theme.live);
-    write(s, "theme/m1", theme.m1);
-    write(s, "theme/m2", theme.m2);
-    write(s, "theme/m3", theme.m3);
-    write(s, "theme/marker", theme.marker);
-    write(s, "theme/selected", theme.selected);
-    write(s, "theme/line_width", theme.lineWidth);
-    write(s, "theme/font_pt", theme.fontPt);
-    write(s, "view/color_scheme", colorScheme);
-    write(s, "screen/invert", screenInvert);
-    write(s, "file/sweep_name", sweepName);
-    write(s, "file/record_folder", recordFolder);
-    write(s, "file/csv_separator", csvSeparatorText);
-    write(s, "file/csv_decimal_comma", csv.decimalComma);
-    write(s, "file/csv_mhz", csv.mhzForm);
-    write(s, "console/macro_names", macroNames);
-    write(s, "console/macro_commands", macroCommands);
-    write(s, "console/history", consoleHistory);
+    eachKey(*this, [&s](const char* key, const auto& field) { write(s, key, field); });
 }
 
 void AppSettings::load(QSettings& s) {
-    highInputText = sweep.inputPath == 1;
+    fillStoredForms(*this);
     csvSeparatorText = QString(csv.separator);
-    unitText = ::unitText(view.unit);
-    highOutputText = generator.outputPath == 1;
-    if (generator.type && *generator.type >= 0 && *generator.type < kGenTypeCount)
-        genTypeText = genTypeName(*generator.type);
 
     readAll(s);
 
@@ -279,12 +216,8 @@ void AppSettings::load(QSettings& s) {
 }
 
 void AppSettings::save(QSettings& s) {
-    highInputText = sweep.inputPath == 1;
-    unitText = ::unitText(view.unit);
+    fillStoredForms(*this);
     csvSeparatorText = csv.separator == QLatin1Char('\t') ? kTabText : QString(csv.separator);
-    highOutputText = generator.outputPath == 1;
-    if (generator.type && *generator.type >= 0 && *generator.type < kGenTypeCount)
-        genTypeText = genTypeName(*generator.type);
 
     writeAll(s);
 

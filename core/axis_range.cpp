@@ -4,6 +4,16 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+
+// A range of `span` put at `start`, moved inside the bounds (the upper one first).
+void placeSpan(AxisRange& r, double start, double span) {
+    r.lo = clampUpperFirst(start, r.minBound, r.maxBound - span);
+    r.hi = r.lo + span;
+}
+
+} // namespace
+
 void AxisRange::setRange(double a, double b) {
     if (b < a)
         std::swap(a, b);
@@ -17,15 +27,13 @@ void AxisRange::setRange(double a, double b) {
     // Widen about the middle; a range against a bound grows away from it.
     const double span = std::min(minSpan, maxBound - minBound);
     const double start = (l + h - minSpan) / 2;
-    lo = clampUpperFirst(start, minBound, maxBound - span);
-    hi = lo + span;
+    placeSpan(*this, start, span);
 }
 
 void AxisRange::centreOn(double x) {
     const double s0 = hi - lo;
     const double span = clampUpperFirst(s0, minSpan, maxBound - minBound);
-    lo = clampUpperFirst(x - s0 / 2, minBound, maxBound - span);
-    hi = lo + span;
+    placeSpan(*this, x - s0 / 2, span);
 }
 
 void AxisRange::centreOnLog(double x) {
@@ -52,8 +60,7 @@ void AxisRange::setBounds(double min, double max, double span) {
 void AxisRange::setSpan(double s) {
     const double span = clampUpperFirst(s, minSpan, maxBound - minBound);
     const double centre = (lo + hi) / 2;
-    lo = clampUpperFirst(centre - span / 2, minBound, maxBound - span);
-    hi = lo + span;
+    placeSpan(*this, centre - span / 2, span);
 }
 
 void AxisRange::setLo(double x) {
@@ -69,8 +76,7 @@ void AxisRange::zoomLinear(double factor, double anchor) {
     const double span = clampUpperFirst(s0 * factor, minSpan, maxBound - minBound);
     // The anchor keeps its relative place; an empty range grows about its middle.
     const double start = s0 > 0 ? anchor - (anchor - lo) * span / s0 : lo - span / 2;
-    lo = clampUpperFirst(start, minBound, maxBound - span);
-    hi = lo + span;
+    placeSpan(*this, start, span);
 }
 
 void AxisRange::zoom(double factor, double anchor) {
@@ -83,8 +89,7 @@ void AxisRange::zoom(double factor, double anchor) {
     if (d - c < minSpan) {
         const double span = std::min(minSpan, maxBound - minBound);
         const double start = std::sqrt(c * d) - minSpan / 2;
-        lo = clampUpperFirst(start, minBound, maxBound - span);
-        hi = lo + span;
+        placeSpan(*this, start, span);
         return;
     }
     double ratio = d / c;

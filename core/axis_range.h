@@ -1,9 +1,5 @@
 #pragma once
 
-// A low/high pair kept inside bounds with a minimum span. Filled by aggregate
-// initialisation; every operation keeps minBound <= lo <= hi <= maxBound and
-// hi - lo >= minSpan once setBounds has made the bounds consistent.
-// Every clamp tests the upper limit first, so it wins when the limits cross.
 // v limited to lo .. hi; the upper limit is tested first, so hi wins when lo > hi.
 // A NaN passes through unchanged.
 inline double clampUpperFirst(double v, double lo, double hi) {
@@ -14,6 +10,10 @@ inline double clampUpperFirst(double v, double lo, double hi) {
     return v;
 }
 
+// A low/high pair kept inside bounds with a minimum span. Filled by aggregate
+// initialisation; every operation keeps minBound <= lo <= hi <= maxBound and
+// hi - lo >= minSpan once setBounds has made the bounds consistent. Every clamp tests
+// the upper limit first (clampUpperFirst), so it wins when the limits cross.
 struct AxisRange {
     double lo = 0;
     double hi = 0;

@@ -26,6 +26,23 @@ std::optional<double> numberFrom(QString number) {
     return value;
 }
 
+struct NumberAndPrefix {
+    double number;
+    QString prefix;
+};
+
+// The number (first capture) and unit prefix (second capture) of a parser's pattern; empty
+// when the text does not match or the number is no finite number.
+std::optional<NumberAndPrefix> numberAndPrefix(const QRegularExpression& re, const QString& text) {
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const std::optional<double> number = numberFrom(m.captured(1));
+    if (!number)
+        return std::nullopt;
+    return NumberAndPrefix{*number, m.captured(2)};
+}
+
 std::optional<double> finiteOrEmpty(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
@@ -93,41 +110,37 @@ double niceStep(double x) {
 std::optional<double> parseFrequency(const QString& text, double defaultFactor) {
     static const QRegularExpression re = compiled(QStringLiteral(
         R"(^\s*([-+]?\d*(?:[.,]\d*)?(?:[eE][-+]?\d+)?)\s*([kKmMgG]?)\s*(?:[hH][zZ])?\s*$)"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
+    const std::optional<NumberAndPrefix> parsed = numberAndPrefix(re, text);
+    if (!parsed)
         return std::nullopt;
-    const std::optional<double> number = numberFrom(m.captured(1));
-    if (!number)
-        return std::nullopt;
-    const QString prefix = m.captured(2).toLower();
+    const double number = parsed->number;
+    const QString prefix = parsed->prefix.toLower();
     if (prefix == QLatin1String("k"))
-        return finiteOrEmpty(*number * 1e3);
+        return finiteOrEmpty(number * 1e3);
     if (prefix == QLatin1String("m")) // m and M both mean mega
-        return finiteOrEmpty(*number * 1e6);
+        return finiteOrEmpty(number * 1e6);
     if (prefix == QLatin1String("g"))
-        return finiteOrEmpty(*number * 1e9);
+        return finiteOrEmpty(number * 1e9);
     if (text.contains(QLatin1String("hz"), Qt::CaseInsensitive))
         return number;
-    return finiteOrEmpty(*number * defaultFactor);
+    return finiteOrEmpty(number * defaultFactor);
 }
 
 std::optional<double> parseTime(const QString& text) {
     static const QRegularExpression re = compiled(QStringLiteral(
         R"(^\s*([-+]?\d*(?:[.,]\d*)?(?:[eE][-+]?\d+)?)\s*([mun]|\x{00b5}|\x{03bc})?\s*s?\s*$)"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
+    const std::optional<NumberAndPrefix> parsed = numberAndPrefix(re, text);
+    if (!parsed)
         return std::nullopt;
-    const std::optional<double> number = numberFrom(m.captured(1));
-    if (!number)
-        return std::nullopt;
-    const QString prefix = m.captured(2);
+    const double number = parsed->number;
+    const QString& prefix = parsed->prefix;
     if (prefix.isEmpty())
         return number;
     if (prefix == QLatin1String("m"))
-        return *number / 1e3;
+        return number / 1e3;
     if (prefix == QLatin1String("n"))
-        return *number / 1e9;
-    return *number / 1e6; // u, micro sign or Greek mu
+        return number / 1e9;
+    return number / 1e6; // u, micro sign or Greek mu
 }
 
 double snapToStep(double value, double step) {

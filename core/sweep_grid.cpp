@@ -4,25 +4,36 @@
 
 namespace {
 
-// floor(v) as an index in lo .. hi; NaN gives lo. Clamped before the cast so no
+// A whole number as an index in lo .. hi; NaN gives lo. Clamped before the cast so no
 // out-of-range conversion can happen.
-int floorIndex(double v, int lo, int hi) {
-    const double f = std::floor(v);
-    if (f > hi)
+int clampedIndex(double whole, int lo, int hi) {
+    if (whole > hi)
         return hi;
-    if (!(f >= lo))
+    if (!(whole >= lo))
         return lo;
-    return static_cast<int>(f);
+    return static_cast<int>(whole);
+}
+
+// floor(v) as an index in lo .. hi; NaN gives lo.
+int floorIndex(double v, int lo, int hi) {
+    return clampedIndex(std::floor(v), lo, hi);
 }
 
 // Nearest index in lo .. hi, halves away from zero; NaN gives lo.
 int roundIndex(double v, int lo, int hi) {
-    const double r = std::round(v);
-    if (r > hi)
-        return hi;
-    if (!(r >= lo))
-        return lo;
-    return static_cast<int>(r);
+    return clampedIndex(std::round(v), lo, hi);
+}
+
+// The piece of a segmented grid that holds fractional index x: a first guess from an even
+// split, corrected against the rounded piece bounds.
+int pieceAt(const SweepGrid& grid, double x) {
+    const int last = grid.points - 1;
+    int k = floorIndex(grid.segments * x / last, 0, grid.segments - 1);
+    while (k > 0 && x < grid.segmentStart(k))
+        --k;
+    while (k < grid.segments - 1 && x >= grid.segmentStart(k + 1))
+        ++k;
+    return k;
 }
 
 } // namespace
@@ -49,11 +60,7 @@ double SweepGrid::frequencyAt(double x) const {
     if (segments <= 0)
         return startHz * std::pow(ratio, x / last);
 
-    int k = floorIndex(segments * x / last, 0, segments - 1);
-    while (k > 0 && x < segmentStart(k))
-        --k;
-    while (k < segments - 1 && x >= segmentStart(k + 1))
-        ++k;
+    const int k = pieceAt(*this, x);
     const int a = segmentStart(k);
     const int b = std::min(last, segmentStart(k + 1));
     const double fa = startHz * std::pow(ratio, double(a) / last);
@@ -78,11 +85,7 @@ double SweepGrid::indexAt(double hz) const {
     if (segments <= 0)
         return u;
 
-    int k = floorIndex(segments * u / last, 0, segments - 1);
-    while (k > 0 && u < segmentStart(k))
-        --k;
-    while (k < segments - 1 && u >= segmentStart(k + 1))
-        ++k;
+    const int k = pieceAt(*this, u);
     const int a = segmentStart(k);
     const int b = std::min(last, segmentStart(k + 1));
     if (b <= a)

@@ -15,10 +15,10 @@ struct DeviceModel;
 struct SweepConfig : SweepGrid {
     SweepConfig() : SweepGrid{88000000.0, 108000000.0, 450, false, 0} {}
 
-    double rbwKhz = 0;  // 0 = automatic
-    int attenDb = -1;   // -1 = automatic
+    double rbwKhz = 0; // 0 = automatic
+    int attenDb = -1;  // -1 = automatic
     bool lna = false;
-    int inputPath = 0;  // 0 = LOW input, 1 = HIGH input
+    int inputPath = 0; // 0 = LOW input, 1 = HIGH input
     double extGainDb = 0;
 
     bool operator==(const SweepConfig& o) const;

@@ -27,6 +27,11 @@ qint64 powerOfTen(int k) {
     return p;
 }
 
+// What the entry starts with when it opens on the shown value: empty for an unknown one.
+QString entryStartText(const QString& shown) {
+    return shown == QLatin1String("?") ? QString() : shown;
+}
+
 } // namespace
 
 DigitEdit::DigitEdit(QWidget* parent) : QWidget(parent) {
@@ -337,11 +342,9 @@ bool DigitEdit::eventFilter(QObject* watched, QEvent* event) {
 void DigitEdit::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const QString shown = text();
-        openEntry(shown == QLatin1String("?") ? QString() : shown);
+    case Qt::Key_Enter:
+        openEntry(entryStartText(text()));
         return;
-    }
     case Qt::Key_Left:
         selectedDigit = std::min(selectedDigit + 1, positionCount() - 1);
         update();
@@ -388,8 +391,7 @@ void DigitEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void DigitEdit::mouseDoubleClickEvent(QMouseEvent*) {
-    const QString shown = text();
-    openEntry(shown == QLatin1String("?") ? QString() : shown);
+    openEntry(entryStartText(text()));
 }
 
 void DigitEdit::wheelEvent(QWheelEvent* event) {

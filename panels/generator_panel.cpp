@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -57,6 +58,12 @@ QString burstText(const GenConfig& g) {
     return QStringLiteral("On %1 of every %2 (%3 %), continuously")
         .arg(formatTime(g.burstOnS), formatTime(g.burstPeriodS),
              QString::number(g.burstOnS * 100 / g.burstPeriodS, 'g', 3));
+}
+
+// A level the user set: from now on it is known.
+void setKnownLevel(GenConfig& g, double dbm) {
+    g.levelDbm = dbm;
+    g.levelKnown = true;
 }
 
 // Only a text the user changed counts: leaving an untouched edit would otherwise re-apply the
@@ -107,30 +114,19 @@ GeneratorPanel::GeneratorPanel(QWidget* parent)
 
     connect(ui->freqDisplay, &DigitEdit::valueEdited, this,
             [this](double v) { applyEdit([v](GenConfig& g) { g.freqHz = v; }); });
-    connect(ui->levelDisplay, &DigitEdit::valueEdited, this, [this](double v) {
-        applyEdit([v](GenConfig& g) {
-            g.levelDbm = v;
-            g.levelKnown = true;
-        });
-    });
+    connect(ui->levelDisplay, &DigitEdit::valueEdited, this,
+            [this](double v) { applyEdit([v](GenConfig& g) { setKnownLevel(g, v); }); });
     const QList<std::pair<QToolButton*, double>> levelSteps{{ui->levelDown10Button, -10},
                                                             {ui->levelDown1Button, -1},
                                                             {ui->levelUp1Button, 1},
                                                             {ui->levelUp10Button, 10}};
     for (const auto& [button, step] : levelSteps) {
         connect(button, &QToolButton::clicked, this, [this, step = step] {
-            applyEdit([step](GenConfig& g) {
-                g.levelDbm += step;
-                g.levelKnown = true;
-            });
+            applyEdit([step](GenConfig& g) { setKnownLevel(g, g.levelDbm + step); });
         });
     }
-    connect(ui->levelSlider, &QSlider::valueChanged, this, [this](int v) {
-        applyEdit([v](GenConfig& g) {
-            g.levelDbm = v / 10.0;
-            g.levelKnown = true;
-        });
-    });
+    connect(ui->levelSlider, &QSlider::valueChanged, this,
+            [this](int v) { applyEdit([v](GenConfig& g) { setKnownLevel(g, v / 10.0); }); });
     connect(ui->rfButton, &QPushButton::clicked, this, [this](bool checked) {
         // From unknown the first click switches off.
         const bool on = config.rfOn.has_value() && checked;
@@ -221,9 +217,8 @@ void GeneratorPanel::setDeviceInfo(const DeviceInfo* info) {
     // Not blocked: a shown rate above the new maximum goes out as an ordinary edit.
     ui->modRateSpin->setMaximum(gen ? gen->maxModulationHz : 10000);
 
-    for (QWidget* w : {static_cast<QWidget*>(ui->freqGroup), static_cast<QWidget*>(ui->levelGroup),
-                       static_cast<QWidget*>(ui->outputGroup),
-                       static_cast<QWidget*>(ui->signalGroup), static_cast<QWidget*>(ui->rfButton)})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->freqGroup, ui->levelGroup, ui->outputGroup, ui->signalGroup, ui->rfButton})
         w->setEnabled(connected);
 
     setConfig(config);

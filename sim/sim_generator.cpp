@@ -11,11 +11,7 @@ using simwords::word;
 namespace {
 
 // Limits test the upper bound first, so it wins when the bounds cross.
-double bounded(double value, double low, double high) {
-    return value > high ? high : (value < low ? low : value);
-}
-
-int bounded(int value, int low, int high) {
+template <typename T> T bounded(T value, T low, T high) {
     return value > high ? high : (value < low ? low : value);
 }
 

@@ -65,11 +65,11 @@ void TestValueRecords::modelRangesAndLists() {
 void TestValueRecords::sweepConfigEquality() {
     QVERIFY(SweepConfig() == SweepConfig());
     const QList<std::function<void(SweepConfig&)>> changes = {
-        [](SweepConfig& c) { c.startHz = 1; },    [](SweepConfig& c) { c.stopHz = 1; },
-        [](SweepConfig& c) { c.points = 2; },     [](SweepConfig& c) { c.log = true; },
-        [](SweepConfig& c) { c.segments = 3; },   [](SweepConfig& c) { c.rbwKhz = 10; },
-        [](SweepConfig& c) { c.attenDb = 5; },    [](SweepConfig& c) { c.lna = true; },
-        [](SweepConfig& c) { c.inputPath = 1; },  [](SweepConfig& c) { c.extGainDb = 3; },
+        [](SweepConfig& c) { c.startHz = 1; },   [](SweepConfig& c) { c.stopHz = 1; },
+        [](SweepConfig& c) { c.points = 2; },    [](SweepConfig& c) { c.log = true; },
+        [](SweepConfig& c) { c.segments = 3; },  [](SweepConfig& c) { c.rbwKhz = 10; },
+        [](SweepConfig& c) { c.attenDb = 5; },   [](SweepConfig& c) { c.lna = true; },
+        [](SweepConfig& c) { c.inputPath = 1; }, [](SweepConfig& c) { c.extGainDb = 3; },
     };
     for (const auto& change : changes) {
         SweepConfig c;

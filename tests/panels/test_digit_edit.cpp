@@ -1,10 +1,11 @@
 #include "panels/digit_edit.h"
 
+#include "panel_fixtures.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -51,12 +52,6 @@ QPointF centreOfDigit(const DigitEdit& e, int digit) {
     return {};
 }
 
-void sendWheel(QWidget* w, QPointF at, int delta) {
-    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &event);
-}
-
 // Types text as key presses; QTest's key clicks cover ASCII only.
 void typeText(QWidget* w, const QString& text) {
     for (QChar c : text) {
@@ -69,15 +64,6 @@ void typeText(QWidget* w, const QString& text) {
     }
 }
 
-// A parent that records the keys its children pass on.
-class KeySink : public QWidget {
-public:
-    QList<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
-};
-
 // A shown, active window holding one editor, so that focus moves as for a user.
 struct Host {
     KeySink window;
@@ -85,12 +71,8 @@ struct Host {
 
     Host() {
         editor->setObjectName(QStringLiteral("freqDisplay"));
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(editor);
         window.resize(440, 110);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(showActive(window, editor));
         editor->setFocus();
     }
 

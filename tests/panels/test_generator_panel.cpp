@@ -4,6 +4,8 @@
 #include "panels/generator_panel.h"
 #include "panels/generator_panel_form.h"
 
+#include "panel_fixtures.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +21,6 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -50,20 +51,8 @@ GenConfig record(std::optional<int> type, std::optional<bool> rfOn = std::nullop
 
 // A wheel turn beside the digits, so that it steps the selected digit.
 void sendWheel(QWidget* w, int delta) {
-    const QPointF at(1, 1);
-    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &event);
+    ::sendWheel(w, QPointF(1, 1), delta);
 }
-
-// A parent that records the keys the panel passes on.
-class KeySink : public QWidget {
-public:
-    QList<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
-};
 
 // The panel in a shown, active window; `edits` records every edited() record.
 struct Host {
@@ -74,13 +63,9 @@ struct Host {
 
     explicit Host(const QString& model = QString()) {
         panel->setObjectName(QStringLiteral("generatorPanel"));
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(panel);
         QObject::connect(panel, &GeneratorPanel::edited, panel,
                          [this](const GenConfig& g) { edits.append(g); });
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(showActive(window, panel));
         if (!model.isEmpty()) {
             info = deviceOf(model);
             panel->setDeviceInfo(&info);
