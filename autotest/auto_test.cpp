@@ -198,7 +198,9 @@ bool AutoTest::runDo(const QStringList& tokens) {
 
 bool AutoTest::runDump(const QStringList& tokens) {
     const QString key = scriptArg(tokens, 1);
-    const QString path = outDir + QLatin1Char('/') + scriptArg(tokens, 2);
+    const QString path = outputPath(scriptArg(tokens, 2));
+    if (path.isEmpty())
+        return true;
     const std::optional<QString> value = host->query(key);
     bool written = false;
     if (value) {
@@ -214,6 +216,17 @@ bool AutoTest::runDump(const QStringList& tokens) {
     if (!written)
         fail(QStringLiteral("dump ") + key + QStringLiteral(" failed"));
     return true;
+}
+
+QString AutoTest::outputPath(const QString& name) {
+    // Output files stay inside the output folder, whatever the script names.
+    const QString cleaned = QDir::cleanPath(name);
+    if (name.isEmpty() || QDir::isAbsolutePath(cleaned) || cleaned == QLatin1String("..") ||
+        cleaned.startsWith(QLatin1String("../"))) {
+        fail(QStringLiteral("not a file name inside the output folder: ") + name);
+        return QString();
+    }
+    return outDir + QLatin1Char('/') + cleaned;
 }
 
 void AutoTest::fail(const QString& message) {

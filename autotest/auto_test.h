@@ -36,6 +36,8 @@ private:
     bool evaluate(const QString& query, const QString& op, const QString& expected, QString* actual,
                   double tolerance);
     QWidget* findWidget(const QString& name);
+    // outDir + "/" + name, or empty (with a failure logged) when the name would leave outDir.
+    QString outputPath(const QString& name);
     void fail(const QString& message);
     void log(const QString& line);
 

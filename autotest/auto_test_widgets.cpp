@@ -134,13 +134,16 @@ bool AutoTest::runKey(const QStringList& tokens) {
 }
 
 bool AutoTest::runShot(const QStringList& tokens) {
-    grabInto(window, outDir + QLatin1Char('/') + scriptArg(tokens, 1));
+    if (const QString path = outputPath(scriptArg(tokens, 1)); !path.isEmpty())
+        grabInto(window, path);
     return true;
 }
 
 bool AutoTest::runShotw(const QStringList& tokens) {
-    if (QWidget* w = findWidget(scriptArg(tokens, 1)))
-        grabInto(w, outDir + QLatin1Char('/') + scriptArg(tokens, 2));
+    if (QWidget* w = findWidget(scriptArg(tokens, 1))) {
+        if (const QString path = outputPath(scriptArg(tokens, 2)); !path.isEmpty())
+            grabInto(w, path);
+    }
     return true;
 }
 

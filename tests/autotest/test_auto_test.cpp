@@ -202,6 +202,16 @@ void TestAutoTest::runsScripts_data() {
         << QStringList{"dump nothing n.txt", "FAIL: dump nothing failed", "dump @label l.txt",
                        "FAIL: dump @label failed", "RESULT: FAIL"}
         << 2;
+    QTest::newRow("output files stay in the output folder")
+        << QStringLiteral("dump hundred ../x.txt\nshot /tmp/x.png\nshotw label a/../../y.png")
+        << QStringList{"dump hundred ../x.txt",
+                       "FAIL: not a file name inside the output folder: ../x.txt",
+                       "shot /tmp/x.png",
+                       "FAIL: not a file name inside the output folder: /tmp/x.png",
+                       "shotw label a/../../y.png",
+                       "FAIL: not a file name inside the output folder: a/../../y.png",
+                       "RESULT: FAIL"}
+        << 3;
 }
 
 void TestAutoTest::runsScripts() {
