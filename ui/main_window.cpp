@@ -26,7 +26,8 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     ui->splitter->setStretchFactor(1, 1);
     createStatusLabels();
     connectControls();
-    // The marker, tool-window, generator and tracker sections set themselves up here.
+    setupMarkers();
+    // The tool-window, generator and tracker sections set themselves up here.
     connectViewAndSession();
     restoreSettings();
 
@@ -87,25 +88,39 @@ void MainWindow::connectControls() {
     connect(f.logCheck, &QCheckBox::clicked, this,
             [this](bool on) { applySweepEdit([on](SweepConfig& c) { c.log = on; }); });
 
-    connect(f.calcCombo, &QComboBox::activated, this,
-            [this](int index) { session.traces.setHold(index); });
-    connect(f.avgCombo, &QComboBox::activated, this,
-            [this](int index) { session.traces.setAverage(1 << std::clamp(index, 0, 6)); });
-    connect(f.avgRestartButton, &QToolButton::clicked, this, [this] { session.traces.restart(); });
+    connect(f.calcCombo, &QComboBox::activated, this, [this](int index) {
+        session.traces.setHold(index);
+        showTraces(false);
+    });
+    connect(f.avgCombo, &QComboBox::activated, this, [this](int index) {
+        session.traces.setAverage(1 << std::clamp(index, 0, 6));
+        showTraces(false);
+        updateAvgLabel();
+    });
+    connect(f.avgRestartButton, &QToolButton::clicked, this, [this] {
+        session.traces.restart();
+        updateAvgLabel();
+    });
     f.scaleCombo->addItems(unitNames());
-    connect(f.scaleCombo, &QComboBox::activated, this,
-            [this](int index) { ui->spectrum->setUnit(index); });
+    connect(f.scaleCombo, &QComboBox::activated, this, [this](int index) {
+        ui->spectrum->setUnit(index);
+        refreshMarkers();
+    });
     connect(f.liveButton, &QToolButton::toggled, this,
             [this](bool on) { ui->spectrum->setTraceVisible(0, on); });
-    connect(f.normButton, &QPushButton::toggled, this, [this](bool on) {
-        session.traces.setReference(on);
-        ui->spectrum->setNormalized(on);
-        ui->spectrum->autoScaleNow();
-    });
+    buildMemoryMenu(0, f.m1Button);
+    buildMemoryMenu(1, f.m2Button);
+    buildMemoryMenu(2, f.m3Button);
+    connect(f.normButton, &QPushButton::toggled, this, &MainWindow::setNormalization);
     connect(f.autoScaleButton, &QPushButton::clicked, f.spectrum, &SpectrumView::autoScaleNow);
     connect(f.sweepNameEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { settings.sweepName = text; });
 
+    connect(f.actionSaveCsv, &QAction::triggered, this, [this] { saveCsv(QString()); });
+    connect(f.actionSaveImage, &QAction::triggered, this, [this] { saveImage(QString()); });
+    connect(f.actionCopyImage, &QAction::triggered, this,
+            [this] { saveImage(QStringLiteral("clipboard:")); });
+    connect(f.actionRecord, &QAction::toggled, this, &MainWindow::setRecording);
     connect(f.actionExit, &QAction::triggered, this, &QWidget::close);
     connect(f.actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
 }
@@ -113,6 +128,10 @@ void MainWindow::connectControls() {
 // Groups D to F: the spectrum view's requests, the shortcuts and Session.
 void MainWindow::connectViewAndSession() {
     connect(ui->spectrum, &SpectrumView::rangeRequested, this, &MainWindow::applyRangeOp);
+    connect(ui->spectrum, &SpectrumView::saveImageRequested, this,
+            [this] { saveImage(QString()); });
+    connect(ui->spectrum, &SpectrumView::copyImageRequested, this,
+            [this] { saveImage(QStringLiteral("clipboard:")); });
     connect(ui->spectrum, &SpectrumView::stopRequested, this, [this] { session.setScan(0); });
     createShortcuts();
 
@@ -120,6 +139,7 @@ void MainWindow::connectViewAndSession() {
     connect(&session, &Session::disconnected, this, &MainWindow::onDisconnected);
     connect(&session, &Session::configChanged, this, &MainWindow::showConfig);
     connect(&session, &Session::frame, this, &MainWindow::onFrame);
+    connect(&session, &Session::tracesChanged, this, [this] { showTraces(false); });
     connect(&session, &Session::scanChanged, this, &MainWindow::showScanMode);
     connect(&session, &Session::message, this, &MainWindow::showDeviceMessage);
     connect(&session, &Session::battery, this, &MainWindow::showBattery);

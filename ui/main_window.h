@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QSerialPortInfo;
 class QShortcut;
+class QToolButton;
 class ScreenWindow;
 class SettingsDialog;
 struct DeviceModel;
@@ -48,6 +50,15 @@ public:
     QWidget* hostWindow() override { return this; }
     std::optional<QString> query(const QString& key) override;
     bool perform(const QString& action, const QStringList& args) override;
+
+    // Trace files and images (main_window_files.cpp). An empty path asks for one; the image
+    // path "clipboard:" copies the graph.
+    bool saveCsv(const QString& path);
+    bool saveImage(const QString& path);
+    bool loadMemory(int index, const QString& path);
+
+    // Recording of every completed sweep (main_window_recording.cpp).
+    void setRecording(bool on);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -93,7 +104,28 @@ private:
     // Settings restore and close (main_window_state.cpp).
     void restoreSettings();
     void collectSettings();
-    void stopRecording();
+
+    // Markers (main_window_markers.cpp).
+    void setupMarkers();
+    void refreshMarkers();
+    double snapToLive(double hz) const;
+    double peakPosition() const;
+    void markerToPeak();
+    void toggleDelta(int i);
+    void stepMarker(int points);
+
+    // Traces, memories and their files (main_window_files.cpp).
+    void showTraces(bool withMemories);
+    void setNormalization(bool on);
+    void updateAvgLabel();
+    QString captionText() const;
+    QString defaultSavePath(const QString& folder, const QString& extension) const;
+    QString startFolder() const;
+    QString memoryFilePath(int index) const;
+    void saveMemoryCsv(int index, QToolButton* button);
+    void buildMemoryMenu(int index, QToolButton* button);
+    void loadMemoryFiles();
+    void saveMemoryFiles();
 
     std::unique_ptr<MainWindowUi> ui;
     Session session;
@@ -129,6 +161,8 @@ private:
     QStringList sentLines;
     QStringList trackerSentLines;
     QStringList messageLog;
+    // Memory files that failed to load at start; kept at close unless the memory changed.
+    std::array<bool, 3> memoryFileKept{};
 
     friend class MainWindowProbe;
 };

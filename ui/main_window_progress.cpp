@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -40,18 +39,12 @@ void MainWindow::onFrame(const SweepFrame& frame) {
         const double rate = frame.trace.points / frame.sweepSeconds;
         pointsRateLabel->setText(QStringLiteral("%1 points/s").arg(std::llround(rate)));
     }
+    updateAvgLabel();
     if (recorder.isRecording()) {
         QString error;
         if (!recorder.write(session.traces.live(), error)) {
             showStatus(QStringLiteral("Recording stopped: ") + error);
-            stopRecording();
+            setRecording(false);
         }
     }
-}
-
-// Ends a recording and shows the Record action off without running its handler.
-void MainWindow::stopRecording() {
-    recorder.stop();
-    const QSignalBlocker block(ui->actionRecord);
-    ui->actionRecord->setChecked(false);
 }

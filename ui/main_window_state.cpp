@@ -53,6 +53,7 @@ void MainWindow::restoreSettings() {
     session.traces.setAverage(settings.averageCount);
     f.calcCombo->setCurrentIndex(hold);
     f.avgCombo->setCurrentIndex(averageIndex(settings.averageCount));
+    updateAvgLabel();
     f.sweepNameEdit->setText(settings.sweepName);
 
     QMainWindow::restoreState(file.value(QStringLiteral("window/state")).toByteArray(), 0);
@@ -61,6 +62,8 @@ void MainWindow::restoreSettings() {
     f.actionShowMarkers->setChecked(
         file.value(QStringLiteral("window/show_markers"), true).toBool());
     session.markers.fromString(settings.markerList);
+    loadMemoryFiles();
+    refreshMarkers();
 
     applyModel(nullptr);
     session.setScreenOffWhileScanning(settings.screenOffScanning);
@@ -85,7 +88,7 @@ void MainWindow::collectSettings() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    stopRecording();
+    setRecording(false);
     QSettings file(iniPath, QSettings::IniFormat);
     collectSettings();
     settings.save(file);
@@ -97,5 +100,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     file.setValue(QStringLiteral("window/graph_splitter"), f.graphSplitter->saveState());
     file.setValue(QStringLiteral("window/show_markers"), f.actionShowMarkers->isChecked());
     file.sync();
+    saveMemoryFiles();
     event->accept();
 }

@@ -125,6 +125,10 @@ void TestMainWindow::startsDisconnected() {
     std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) {
         return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
     });
+    // The Avg label shows only while averaging is on.
+    QVERIFY(w.window->findChild<QLabel*>(QStringLiteral("avgCountLabel"))->isHidden());
+    ui.avgCombo->setCurrentIndex(1);
+    emit ui.avgCombo->activated(1);
     w.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
     std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) {

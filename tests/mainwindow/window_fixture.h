@@ -1,0 +1,129 @@
+#pragma once
+
+#include "device/session.h"
+#include "ui/main_window.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+// The window's private state, for checks only.
+class MainWindowProbe {
+public:
+    explicit MainWindowProbe(MainWindow& w) : w(w) {}
+    Session& session() { return w.session; }
+    AppSettings& settings() { return w.settings; }
+    const QStringList& messageLog() const { return w.messageLog; }
+    const Recorder& recorder() const { return w.recorder; }
+
+private:
+    MainWindow& w;
+};
+
+// A main window on a fresh settings file in a temporary folder, and traces fed to it as if
+// they came from a device.
+struct WindowFixture {
+    QTemporaryDir dir;
+    QString iniPath = dir.filePath(QStringLiteral("Brelix-App.ini"));
+    std::unique_ptr<MainWindow> window;
+
+    // Writes the settings file before the window reads it.
+    void writeIni(const QByteArray& text) {
+        QFile f(iniPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    void open() {
+        window = std::make_unique<MainWindow>(false, iniPath);
+        window->resize(1000, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void close() {
+        window->close();
+        window.reset();
+    }
+    MainWindowProbe probe() { return MainWindowProbe(*window); }
+    Session& session() { return probe().session(); }
+    template <typename T> T* child(const char* name) {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+
+    // A complete sweep with these levels on a linear grid from startHz in steps of stepHz.
+    void feed(double startHz, double stepHz, const QList<double>& levels, bool complete = true,
+              double seconds = 0.3) {
+        SweepFrame f;
+        f.seq = ++seq;
+        f.trace.startHz = startHz;
+        f.trace.stopHz = startHz + stepHz * (levels.size() - 1);
+        f.trace.points = int(levels.size());
+        f.trace.levels = levels;
+        f.filled = int(levels.size());
+        f.complete = complete;
+        f.sweepSeconds = seconds;
+        session().traces.accept(f);
+        emit session().frame(f);
+        emit session().tracesChanged(complete);
+    }
+    int seq = 0;
+};
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+// Answers the next modal file dialog and remembers what it showed. The watch ends with
+// this object, so a dialog that never opened leaves nothing behind.
+struct DialogSeen {
+    bool seen = false;
+    QString title;
+    QString selected; // the proposed file of a save dialog
+    QString directory;
+    QTimer watch;
+};
+
+// Answers the next file dialog with path, or cancels it when path is empty.
+inline void answerFileDialog(const QString& path, DialogSeen* seen) {
+    seen->seen = false;
+    seen->watch.disconnect();
+    seen->watch.setInterval(20);
+    QObject::connect(&seen->watch, &QTimer::timeout, [path, seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen->watch.stop();
+        seen->seen = true;
+        seen->title = dialog->windowTitle();
+        seen->selected = dialog->selectedFiles().value(0);
+        seen->directory = dialog->directory().absolutePath();
+        if (path.isEmpty())
+            dialog->reject();
+        else {
+            // Typed into the name field, as a user would; an absolute path wins over the folder.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(path);
+            else
+                dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
+        }
+    });
+    seen->watch.start();
+}
+
+inline QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
