@@ -122,4 +122,11 @@ void DeviceLink::finishHandshake() {
     emit opened(info);
     // A generator found running at connect is adopted here once generator work is wired in.
     emit activityChanged(activity);
+    if (isTracker) {
+        // A tracking generator serves as a generator from its first moment on.
+        genConfig = trackerGenConfig(genConfig, info, trackConfig, trackerOutputOn,
+                                     genConfig.freqHz, genConfig.levelDbm);
+        if (activity != Generator)
+            setActivity(Generator);
+    }
 }

@@ -40,6 +40,7 @@ private slots:
     void initTestCase() { registerValueRecordMetaTypes(); }
     void answersFillTheInfo_data();
     void answersFillTheInfo();
+    void trackerLinkEndsAsGenerator();
 };
 
 void TestHandshake::answersFillTheInfo_data() {
@@ -132,6 +133,32 @@ void TestHandshake::answersFillTheInfo() {
     QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("vbat"), 3000);
     QCOMPARE(fake.commands().mid(3), series);
     QCOMPARE(summary(opened.first().first().value<DeviceInfo>()), info);
+}
+
+// A link that serves another as its tracking generator gets no gain warning and no "ui on",
+// and leaves the handshake as a CW generator with its output off.
+void TestHandshake::trackerLinkEndsAsGenerator() {
+    FakeDevice fake;
+    QVERIFY(fake.start());
+    fake.scriptTorviPlus();
+    fake.answer("ext_gain", {"-6.5"});
+    DeviceLink analyzer;
+    DeviceLink tracker;
+    analyzer.setTracker(&tracker);
+    QSignalSpy opened(&tracker, &DeviceLink::opened);
+    QSignalSpy activity(&tracker, &DeviceLink::activityChanged);
+    QSignalSpy messages(&tracker, &DeviceLink::message);
+    tracker.open(fake.portName());
+    QVERIFY(opened.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("vbat"), 3000);
+    QCOMPARE(messages.count(), 0);
+    QVERIFY(!fake.commands().contains("ui on"));
+    QCOMPARE(tracker.currentActivity(), int(DeviceLink::Generator));
+    QCOMPARE(activity.last().first().toInt(), int(DeviceLink::Generator));
+    const GenConfig g = tracker.generatorConfig();
+    QCOMPARE(g.type, std::optional<int>(0));
+    QCOMPARE(g.rfOn, std::optional<bool>(false));
+    QCOMPARE(g.extGainDb, 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestHandshake)

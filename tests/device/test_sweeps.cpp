@@ -79,6 +79,7 @@ private slots:
     void continuousSendsOnlyChanges();
     void stopDuringBlock_data();
     void stopDuringBlock();
+    void unplugDuringSweep();
     void deviceEndsScan_data();
     void deviceEndsScan();
     void simulatedSweeps_data();
@@ -238,6 +239,30 @@ void TestSweeps::stopDuringBlock() {
         QVERIFY(!got.contains("ui on") && !got.contains("resume") && !got.contains("pause"));
     QVERIFY(!messagesOf(messages).contains("Scan stopped on the Brelix"));
     link.setScan(DeviceLink::Off);
+}
+
+// The port vanishing in the middle of a block: the scan ends with the connection, and the
+// link is idle and closed at once.
+void TestSweeps::unplugDuringSweep() {
+    FakeDevice fake;
+    DeviceLink link;
+    if (!openFake(fake, link))
+        QSKIP("no pseudo-terminal");
+    fake.answerScans(kRawMinus60, 100, false);
+    QSignalSpy closed(&link, &DeviceLink::closed);
+    QSignalSpy scans(&link, &DeviceLink::scanChanged);
+    link.setScan(DeviceLink::Continuous);
+    QVERIFY(QTest::qWaitFor([&] { return fake.commands().last().startsWith("scanraw"); }, 5000));
+    QTest::qWait(50);
+    fake.hangUp();
+    QVERIFY(closed.wait(3000));
+    QCOMPARE(closed.first().first().toString(), QStringLiteral("Connection lost"));
+    QCOMPARE(scans.last().first().toInt(), int(DeviceLink::Off));
+    QCOMPARE(link.currentScan(), int(DeviceLink::Off));
+    QVERIFY(!link.isOpen());
+    QVERIFY(!link.isBusy());
+    QTest::qWait(200);
+    QCOMPARE(closed.count(), 1);
 }
 
 void TestSweeps::deviceEndsScan_data() {
