@@ -150,15 +150,26 @@ void MainWindow::connectViewAndSession() {
 void MainWindow::createShortcuts() {
     auto* zoomIn = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
     auto* zoomOut = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
-    // Escape stops the output once the generator section is wired to it.
-    new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    for (QShortcut* s : {zoomIn, zoomOut})
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    for (QShortcut* s : {zoomIn, zoomOut, escape})
         s->setContext(Qt::WindowShortcut);
     connect(zoomIn, &QShortcut::activated, this,
             [this] { applyRangeOp(SpectrumView::Zoom, 2.0 / 3.0, zoomAnchor()); });
     connect(zoomOut, &QShortcut::activated, this,
             [this] { applyRangeOp(SpectrumView::Zoom, 1.5, zoomAnchor()); });
+    connect(escape, &QShortcut::activated, this, &MainWindow::stopOutput);
     zoomShortcuts = {zoomIn, zoomOut};
+}
+
+// Escape: the analyzer stops sweeping; the generator switches its RF off.
+void MainWindow::stopOutput() {
+    if (session.activity != 1) {
+        session.setScan(0);
+        return;
+    }
+    GenConfig g = session.gen;
+    g.rfOn = false;
+    session.setGenerator(g);
 }
 
 // The geometric centre of a logarithmic sweep, else the arithmetic one.

@@ -69,6 +69,7 @@ private:
     void connectControls();
     void connectViewAndSession();
     void createShortcuts();
+    void stopOutput();
     void showAbout();
     double zoomAnchor() const;
 

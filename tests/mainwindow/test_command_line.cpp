@@ -79,6 +79,8 @@ private slots:
     void badArguments();
     void exitCodeIsTheFailureCount_data();
     void exitCodeIsTheFailureCount();
+    void startUpChoices_data();
+    void startUpChoices();
     void freshSettingsStartAtTheDefaultSweep();
     void connectSweepAndRanges();
     void settingsRoundTrip();
@@ -147,6 +149,46 @@ void TestCommandLine::exitCodeIsTheFailureCount() {
     QVERIFY2(r.exitCode == failures, qPrintable(describe(r)));
     QVERIFY2(r.log.trimmed().endsWith(failures ? "RESULT: FAIL" : "RESULT: PASS"),
              qPrintable(r.log));
+}
+
+void TestCommandLine::startUpChoices_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("storedLanguage"); // "app/language" in the settings file
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("failures");
+    const QString deviceLabelIs = QStringLiteral("check @deviceLabel == \"%1\"\n");
+    // The simulator comes with a "sim:" port; the prefix is case-sensitive.
+    QTest::newRow("sim port turns the simulator on")
+        << QStringList{"--lang", "en", "--port", "sim:basic"} << QString()
+        << "waitfor @connectButton == 1 10000\n"
+           "check @portCombo == \"Simulated Brelix\"\n"
+           "check @deviceLabel contains Brelix\n"
+        << 0;
+    QTest::newRow("SIM: is no simulator port")
+        << QStringList{"--lang", "en", "--port", "SIM:basic"} << QString()
+        << "waitfor @connectButton == 0 10000\n"
+           "check @deviceLabel == \"Not connected\"\n"
+           "set portCombo \"Simulated Brelix\"\n" // no such item: one failure
+        << 1;
+    QTest::newRow("unknown code is English over the settings")
+        << QStringList{"--lang", "xx"} << "de" << deviceLabelIs.arg("Not connected") << 0;
+    QTest::newRow("region part is dropped")
+        << QStringList{"--lang", "pt_BR"} << "de"
+        << deviceLabelIs.arg(QString::fromUtf8("Não conectado")) << 0;
+    QTest::newRow("settings name the language")
+        << QStringList{} << "de" << deviceLabelIs.arg("Nicht verbunden") << 0;
+}
+
+void TestCommandLine::startUpChoices() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, storedLanguage);
+    QFETCH(QString, script);
+    QFETCH(int, failures);
+    Program program;
+    if (!storedLanguage.isEmpty())
+        QSettings(program.ini(), QSettings::IniFormat).setValue("app/language", storedLanguage);
+    const Run r = program.run(QStringList{"--ini", program.ini()} + args, script);
+    QVERIFY2(r.exitCode == failures, qPrintable(describe(r)));
 }
 
 void TestCommandLine::freshSettingsStartAtTheDefaultSweep() {
@@ -231,16 +273,31 @@ void TestCommandLine::settingsRoundTrip() {
                                                        "set scaleCombo mV\n"
                                                        "set calcCombo \"Max hold\"\n"
                                                        "set avgCombo 8\n"
-                                                       "set sweepNameEdit roof\n"));
+                                                       "set sweepNameEdit roof\n"
+                                                       "click addMarkerButton\n"
+                                                       "click addMarkerButton\n"
+                                                       "click deltaMarkerButton\n"
+                                                       "click m2Button\n"
+                                                       "click actionShowMarkers\n"));
     QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QString markers =
+        QSettings(program.ini(), QSettings::IniFormat).value("markers/list").toString();
+    QVERIFY2(markers.contains(QLatin1String(";D:")), qPrintable(markers));
     r = program.run(program.base(), QStringLiteral("check @startEdit == 10\n"
                                                    "check @stopEdit == 20\n"
                                                    "check @pointsCombo == 1000\n"
                                                    "check @scaleCombo == mV\n"
                                                    "check @calcCombo == \"Max hold\"\n"
                                                    "check @avgCombo == 8\n"
-                                                   "check @sweepNameEdit == roof\n"));
+                                                   "check @sweepNameEdit == roof\n"
+                                                   "check @m2Button == 0\n"
+                                                   "check @m1Button == 1\n"));
     QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    // The second run restored what it wrote again at its close.
+    const QSettings file(program.ini(), QSettings::IniFormat);
+    QCOMPARE(file.value("markers/list").toString(), markers);
+    QCOMPARE(file.value("view/show_m2").toBool(), false);
+    QCOMPARE(file.value("window/show_markers").toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

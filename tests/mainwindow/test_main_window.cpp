@@ -396,6 +396,16 @@ void TestMainWindow::sweepsFromTheSimulator() {
     ui.scanButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(ui.scanButton->text(), QStringLiteral("Scan"), 5000);
     QVERIFY(ui.onceButton->isEnabled());
+
+    // Escape stops continuous sweeping as the Stop button does.
+    ui.scanButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ui.scanButton->text(), QStringLiteral("Stop"), 5000);
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    w.window->activateWindow();
+    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(ui.scanButton->text(), QStringLiteral("Scan"), 5000);
+    QCOMPARE(w.probe->session().scanMode, 0);
     QCOMPARE(w.probe->label("sweepsLabel")->text(),
              QStringLiteral("Sweeps %1").arg(w.probe->sweepCount()));
 }
