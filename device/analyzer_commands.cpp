@@ -78,14 +78,10 @@ bool DeviceLink::uiTitleStale() const {
 }
 
 DeviceLink::Cmd DeviceLink::extGainRead() {
-    Cmd cmd;
-    cmd.text = "ext_gain";
-    cmd.timeoutMs = kTextTimeoutMs;
-    cmd.done = [this](bool ok, const QStringList& lines) {
+    return textCommand("ext_gain", [this](bool ok, const QStringList& lines) {
         if (ok && !lines.join(QLatin1Char(' ')).contains(QLatin1Char('?')))
             info.extGainDb = parseSiValue(lines);
-    };
-    return cmd;
+    });
 }
 
 void DeviceLink::probeGenerator(const QStringList& lines) {
@@ -95,12 +91,8 @@ void DeviceLink::probeGenerator(const QStringList& lines) {
     info.generatorActive = true;
     info.highOutput = joined.contains(QLatin1String("-38"));
     info.generatorExtGainDb = info.extGainDb;
-    Cmd cmd;
-    cmd.text = "sweeptime";
-    cmd.timeoutMs = kTextTimeoutMs;
-    cmd.done = [this](bool ok, const QStringList& answer) {
+    pending.prepend(textCommand("sweeptime", [this](bool ok, const QStringList& answer) {
         if (ok)
             info.sweepTimeS = parseSiValue(answer);
-    };
-    pending.prepend(std::move(cmd));
+    }));
 }

@@ -144,7 +144,7 @@ void DeviceLink::shutdown(const QString& reason) {
         disconnect(old, nullptr, this, nullptr);
         auto* serial = qobject_cast<QSerialPort*>(old);
         if (!(serial && portIsGone(serial->error()))) {
-            if (inFlight && inFlight->kind == 1 && !blockEnded && !abortSent)
+            if (sweepNeedsAbort())
                 old->write("abort\r");
             if (remote)
                 old->write("refresh off\r");

@@ -144,16 +144,19 @@ private:
     void handleMessage(const ShellMessage& msg);
     void updateBusy();
     void writeLine(const QByteArray& text);
-    int removeQueued(const char* prefix);
-    int removeQueuedUiOn();
+    void removeQueued(const char* prefix);
+    void removeQueuedUiOn();
     void checkRefusal(bool ok, const QStringList& lines, const QByteArray& text, bool generator);
     Cmd batteryPoll();
-    // A text command without completion, 3000 ms.
-    static Cmd plainCommand(const QByteArray& text);
+    // A text command with the usual reply time-out and an optional completion.
+    static Cmd textCommand(const QByteArray& text,
+                           std::function<void(bool ok, const QStringList& lines)> done = {});
 
     // Sweeps and frames (device_link_sweep.cpp).
-    void applyScan(int mode);
     void startSweep();
+    bool sweepInFlight() const { return inFlight && inFlight->kind == 1; }
+    // A sweep block is still arriving and nothing has asked the device to end it yet.
+    bool sweepNeedsAbort() const { return sweepInFlight() && !blockEnded && !abortSent; }
     void onSamples(const QList<qint16>& samples);
     void onBlockEnd(int count);
     void finishPiece(int donePiece, int doneSeq, const QStringList& lines);
@@ -161,7 +164,7 @@ private:
 
     // Generator activity (device_link_activity.cpp).
     void pumpGenerator();
-    int dropTuningCommands();
+    void dropTuningCommands();
 
     // Analyzer commands (analyzer_commands.cpp).
     QByteArray interfaceTitle() const;

@@ -13,7 +13,7 @@ void DeviceLink::setActivity(int a) {
         return;
     if (a == Generator) {
         genSavedScan = scanMode;
-        applyScan(Off);
+        setScan(Off);
         activity = Generator;
         generatorMirror = GeneratorMirror::fresh(generatorMirror);
         emit activityChanged(Generator);
@@ -29,7 +29,7 @@ void DeviceLink::setActivity(int a) {
         generatorMirror = GeneratorMirror::fresh(generatorMirror);
         emit activityChanged(Analyzer);
         if (a == Analyzer)
-            applyScan(genSavedScan);
+            setScan(genSavedScan);
     }
     pump();
 }
@@ -43,15 +43,13 @@ void DeviceLink::triggerBurst() {
 void DeviceLink::pumpGenerator() {
     // The device's own sweep, paused for the analyzer, runs again.
     if (paused) {
-        queue(plainCommand("resume"));
+        queue(textCommand("resume"));
         return;
     }
     if (uiOff)
-        queue(plainCommand("ui on"));
+        queue(textCommand("ui on"));
 }
 
-int DeviceLink::dropTuningCommands() {
-    const qsizetype before = pending.size();
+void DeviceLink::dropTuningCommands() {
     pending.removeIf([](const Cmd& c) { return c.tuning; });
-    return int(before - pending.size());
 }

@@ -17,22 +17,26 @@ bool needsHoldoff(const QByteArray& text) {
 
 void DeviceLink::queue(Cmd cmd) {
     pending.append(std::move(cmd));
-    pumpStep();
-    updateBusy();
+    pump();
+}
+
+DeviceLink::Cmd
+DeviceLink::textCommand(const QByteArray& text,
+                        std::function<void(bool ok, const QStringList& lines)> done) {
+    Cmd cmd;
+    cmd.text = text;
+    cmd.timeoutMs = kTextTimeoutMs;
+    cmd.done = std::move(done);
+    return cmd;
 }
 
 void DeviceLink::queueChecked(const QList<QByteArray>& commands, bool generator) {
-    for (const QByteArray& text : commands) {
-        Cmd cmd;
-        cmd.text = text;
-        cmd.timeoutMs = kTextTimeoutMs;
-        cmd.done = [this, text, generator](bool ok, const QStringList& lines) {
-            checkRefusal(ok, lines, text, generator);
-        };
-        pending.append(std::move(cmd));
-    }
-    pumpStep();
-    updateBusy();
+    for (const QByteArray& text : commands)
+        pending.append(
+            textCommand(text, [this, text, generator](bool ok, const QStringList& lines) {
+                checkRefusal(ok, lines, text, generator);
+            }));
+    pump();
 }
 
 bool DeviceLink::isRefusal(const QStringList& lines) {
@@ -79,10 +83,7 @@ void DeviceLink::pumpStep() {
     if (scanMode == Off)
         return;
     if (!paused) {
-        Cmd pause;
-        pause.text = "pause";
-        pause.timeoutMs = kTextTimeoutMs;
-        queue(std::move(pause));
+        queue(textCommand("pause"));
         return;
     }
     const bool wish = screenOffWhileScanning && info.commands.contains(QLatin1String("ui"));
@@ -102,10 +103,7 @@ void DeviceLink::pumpStep() {
 }
 
 DeviceLink::Cmd DeviceLink::batteryPoll() {
-    Cmd cmd;
-    cmd.text = "vbat";
-    cmd.timeoutMs = kTextTimeoutMs;
-    cmd.done = [this](bool ok, const QStringList& lines) {
+    return textCommand("vbat", [this](bool ok, const QStringList& lines) {
         static const QRegularExpression millivolts(QStringLiteral(R"((\d+)\s*mV)"));
         if (!ok || lines.isEmpty())
             return;
@@ -114,16 +112,14 @@ DeviceLink::Cmd DeviceLink::batteryPoll() {
         const int mV = m.hasMatch() ? m.captured(1).toInt(&converts) : 0;
         if (converts)
             emit battery(mV);
-    };
-    return cmd;
+    });
 }
 
 void DeviceLink::dispatch(Cmd cmd) {
     if (cmd.text.isEmpty()) {
         if (cmd.done)
             cmd.done(true, QStringList());
-        pumpStep();
-        updateBusy();
+        pump();
         return;
     }
     echoSeen = false;
@@ -168,8 +164,7 @@ void DeviceLink::finish(bool ok) {
         cmd.done(ok, lines);
     if (transport && info.model && isOldFirmware(info) && needsHoldoff(cmd.text))
         holdoffTimer.start(kHoldoffMs);
-    pumpStep();
-    updateBusy();
+    pump();
 }
 
 void DeviceLink::onReplyTimeout() {
@@ -193,8 +188,7 @@ void DeviceLink::onReplyTimeout() {
 void DeviceLink::onDrainTimeout() {
     draining = false;
     parser.reset();
-    pumpStep();
-    updateBusy();
+    pump();
 }
 
 void DeviceLink::onReadyRead() {
@@ -262,16 +256,12 @@ void DeviceLink::writeLine(const QByteArray& text) {
     emit traffic(true, QString::fromLatin1(text), false);
 }
 
-int DeviceLink::removeQueued(const char* prefix) {
-    const qsizetype before = pending.size();
+void DeviceLink::removeQueued(const char* prefix) {
     pending.removeIf([prefix](const Cmd& c) { return c.text.startsWith(prefix); });
-    return int(before - pending.size());
 }
 
-int DeviceLink::removeQueuedUiOn() {
-    const qsizetype before = pending.size();
+void DeviceLink::removeQueuedUiOn() {
     pending.removeIf([](const Cmd& c) { return c.text == "ui on"; });
-    return int(before - pending.size());
 }
 
 void DeviceLink::send(QString command) {
@@ -282,10 +272,9 @@ void DeviceLink::send(QString command) {
             send(piece);
         return;
     }
-    Cmd cmd;
-    cmd.text = command.toLatin1();
-    cmd.timeoutMs = kTextTimeoutMs;
+    Cmd cmd = textCommand(command.toLatin1(), [this, command](bool, const QStringList& lines) {
+        emit reply(command, lines);
+    });
     cmd.user = true;
-    cmd.done = [this, command](bool, const QStringList& lines) { emit reply(command, lines); };
     queue(std::move(cmd));
 }

@@ -25,7 +25,7 @@ void DeviceLink::touch(QPoint lcd, bool down) {
             }
         }
     }
-    queue(plainCommand(text));
+    queue(textCommand(text));
 }
 
 void DeviceLink::simTouch() {

@@ -10,7 +10,6 @@ namespace {
 constexpr int kSweepTimeoutMs = 15000;
 constexpr int kBlockGraceMs = 500;
 constexpr qint64 kPartialFrameMs = 50;
-constexpr int kRestoreTimeoutMs = 3000;
 
 // Pieces the link scans for a grid: its segments for a logarithmic sweep, else one.
 int pieceCount(const SweepGrid& g) {
@@ -25,10 +24,6 @@ bool sameGrid(const SweepGrid& a, const SweepGrid& b) {
 } // namespace
 
 void DeviceLink::setScan(int mode) {
-    applyScan(mode);
-}
-
-void DeviceLink::applyScan(int mode) {
     if (mode < Off || mode > Continuous)
         return;
     if (mode == scanMode || (mode != Off && activity == Generator))
@@ -41,7 +36,7 @@ void DeviceLink::applyScan(int mode) {
         removeQueued("resume");
         removeQueued("ui on");
     } else {
-        if (transport && inFlight && inFlight->kind == 1 && !blockEnded && !abortSent) {
+        if (transport && sweepNeedsAbort()) {
             abortSent = true;
             transport->write("abort\r");
         }
@@ -49,19 +44,11 @@ void DeviceLink::applyScan(int mode) {
         removeQueued("pause");
         removeQueued("ui off");
         if (uiOff)
-            pending.append(plainCommand("ui on"));
+            pending.append(textCommand("ui on"));
         if (paused)
-            pending.append(plainCommand("resume"));
+            pending.append(textCommand("resume"));
     }
-    pumpStep();
-    updateBusy();
-}
-
-DeviceLink::Cmd DeviceLink::plainCommand(const QByteArray& text) {
-    Cmd cmd;
-    cmd.text = text;
-    cmd.timeoutMs = kRestoreTimeoutMs;
-    return cmd;
+    pump();
 }
 
 void DeviceLink::startSweep() {
@@ -69,7 +56,7 @@ void DeviceLink::startSweep() {
     if (config.log)
         grid.segments = logSegmentCount(config.points, config.startHz, config.stopHz);
     if (grid.points < 1) {
-        applyScan(Off); // nothing to measure
+        setScan(Off); // nothing to measure
         return;
     }
     abortSent = false;
@@ -107,7 +94,7 @@ void DeviceLink::startSweep() {
 }
 
 void DeviceLink::onSamples(const QList<qint16>& samples) {
-    if (!inFlight || inFlight->kind != 1)
+    if (!sweepInFlight())
         return;
     // A long sweep times out only when the samples stop coming.
     replyTimer.start(inFlight->timeoutMs);
@@ -130,7 +117,7 @@ void DeviceLink::onSamples(const QList<qint16>& samples) {
 }
 
 void DeviceLink::onBlockEnd(int count) {
-    if (!inFlight || inFlight->kind != 1)
+    if (!sweepInFlight())
         return;
     blockEnded = true;
     if (count >= expectedPoints) {
@@ -146,7 +133,7 @@ void DeviceLink::onBlockEnd(int count) {
     // Cut short: by our own abort, or the device stopped sweeping by itself.
     if (!abortSent) {
         emit message(QStringLiteral("Scan stopped on the Brelix"));
-        applyScan(Off);
+        setScan(Off);
     }
     finish(true);
 }
@@ -158,7 +145,7 @@ void DeviceLink::finishPiece(int donePiece, int doneSeq, const QStringList& line
     if (sweepFrame.filled == grid.segmentStart(piece) && !lines.isEmpty()) {
         piece = -1;
         emit message(QStringLiteral("Scan failed: ") + lines.join(QLatin1Char(' ')));
-        applyScan(Off);
+        setScan(Off);
         return;
     }
     if (sweepFrame.filled < grid.segmentStart(piece + 1)) {
@@ -172,7 +159,7 @@ void DeviceLink::finishPiece(int donePiece, int doneSeq, const QStringList& line
     }
     piece = -1;
     if (scanMode == Once)
-        applyScan(Off);
+        setScan(Off);
 }
 
 void DeviceLink::checkInterfaceBack(const QByteArray& line) {
@@ -183,7 +170,7 @@ void DeviceLink::checkInterfaceBack(const QByteArray& line) {
     removeQueuedUiOn();
     if (scanMode != Off) {
         emit message(QStringLiteral("Scan stopped on the Brelix"));
-        applyScan(Off);
+        setScan(Off);
     }
     if (isTracker) {
         userTookOver = true;

@@ -25,13 +25,13 @@ void DeviceLink::setTracker(DeviceLink* other) {
     connect(other, &DeviceLink::closed, this, [this](const QString&) {
         if (scanMode != Off && trackConfig.on) {
             emit message(QStringLiteral("Tracking generator lost: scan stopped"));
-            applyScan(Off);
+            setScan(Off);
         }
     });
     connect(other, &DeviceLink::trackerStopped, this, [this] {
         if (scanMode != Off) {
             emit message(QStringLiteral("Scan stopped on the tracking generator"));
-            applyScan(Off);
+            setScan(Off);
         }
     });
 }

@@ -9,22 +9,8 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr int kStepTimeoutMs = 3000;
-
-DeviceLink::Cmd step(const char* text, std::function<void(bool, const QStringList&)> done) {
-    DeviceLink::Cmd cmd;
-    cmd.text = text;
-    cmd.timeoutMs = kStepTimeoutMs;
-    cmd.done = std::move(done);
-    return cmd;
-}
-
-} // namespace
-
 void DeviceLink::handshake() {
-    pending.append(step("version", [this](bool ok, const QStringList& lines) {
+    pending.append(textCommand("version", [this](bool ok, const QStringList& lines) {
         for (const QString& line : lines) {
             const qsizetype at = line.indexOf(QLatin1String("Brelix"));
             if (info.version.isEmpty() && at >= 0)
@@ -35,7 +21,7 @@ void DeviceLink::handshake() {
         if (!ok)
             shutdown(QStringLiteral("No reply from ") + info.port);
     }));
-    pending.append(step("info", [this](bool ok, const QStringList& lines) {
+    pending.append(textCommand("info", [this](bool ok, const QStringList& lines) {
         static const QRegularExpression hardwareCode(QStringLiteral(R"(YQ\d{3})"));
         info.info = lines.join(QLatin1Char('\n'));
         info.model = ok ? detectModel(info.info, info.version) : nullptr;
@@ -47,13 +33,13 @@ void DeviceLink::handshake() {
         if (m.hasMatch())
             info.hardware = m.captured(0);
     }));
-    pending.append(step("help", [this](bool, const QStringList& lines) {
+    pending.append(textCommand("help", [this](bool, const QStringList& lines) {
         info.commands = parseCommandList(lines);
     }));
-    pending.append(step("zero", [this](bool, const QStringList& lines) {
+    pending.append(textCommand("zero", [this](bool, const QStringList& lines) {
         info.zeroLevel = parseDbmLine(lines, info.model ? info.model->defaultZeroLevel : 0);
     }));
-    pending.append(step("sweep", [this](bool ok, const QStringList& lines) {
+    pending.append(textCommand("sweep", [this](bool ok, const QStringList& lines) {
         const QStringList parts = lines.value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (!ok || parts.size() <= 2)
             return;
@@ -67,16 +53,16 @@ void DeviceLink::handshake() {
         info.deviceSweep = SweepGrid{start, stop, points, false, 0};
     }));
     pending.append(extGainRead());
-    pending.append(step("level", [this](bool ok, const QStringList& lines) {
+    pending.append(textCommand("level", [this](bool ok, const QStringList& lines) {
         if (ok)
             probeGenerator(lines);
     }));
-    pending.append(step("modulation", [this](bool ok, const QStringList& lines) {
+    pending.append(textCommand("modulation", [this](bool ok, const QStringList& lines) {
         const QString joined = lines.join(QLatin1Char(' '));
         info.hasBurst = ok && joined.contains(QLatin1String("burst"));
         if (!ok || !joined.contains(QLatin1String("ctcss")))
             return;
-        pending.prepend(step("modulation ctcss", [this](bool ok, const QStringList& lines) {
+        pending.prepend(textCommand("modulation ctcss", [this](bool ok, const QStringList& lines) {
             const QString first = lines.value(0).trimmed();
             if (ok && first == QLatin1String("on"))
                 info.ctcss = true;
@@ -84,7 +70,7 @@ void DeviceLink::handshake() {
                 info.ctcss = false;
         }));
     }));
-    pending.append(step("vbat_offset", [this](bool ok, const QStringList& lines) {
+    pending.append(textCommand("vbat_offset", [this](bool ok, const QStringList& lines) {
         bool converts = false;
         const int offset = lines.value(0).trimmed().toInt(&converts, 10);
         if (ok && converts)
@@ -112,15 +98,12 @@ void DeviceLink::finishHandshake() {
                               QString::asprintf("%+.1f", config.extGainDb)));
     }
     if (info.commands.contains(QLatin1String("ui")) && !isTracker) {
-        Cmd uiOn;
-        uiOn.text = "ui on";
-        uiOn.timeoutMs = kTextTimeoutMs;
-        pending.prepend(std::move(uiOn));
+        pending.prepend(textCommand("ui on"));
     }
     handshakeDone = true;
     batteryDue = true;
     emit opened(info);
-    // A generator found running at connect is adopted here once generator work is wired in.
+    // A generator found running at connect is not adopted: nothing sends generatorAdopted yet.
     emit activityChanged(activity);
     if (isTracker) {
         // A tracking generator serves as a generator from its first moment on.

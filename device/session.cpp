@@ -185,11 +185,7 @@ void Session::setGenerator(const GenConfig& requested) {
     if (!equal || g != requested)
         emit generatorChanged(gen);
 
-    if (config.extGainDb != gen.extGainDb) {
-        SweepConfig c = config;
-        c.extGainDb = gen.extGainDb;
-        setConfig(c);
-    }
+    followGeneratorGain();
 }
 
 void Session::setActivity(int a) {
@@ -289,11 +285,15 @@ void Session::onFrame(const SweepFrame& f) {
 void Session::onGeneratorAdopted(const GenConfig& adopted) {
     gen = finiteGenerator(adopted, gen);
     emit generatorChanged(gen);
-    if (config.extGainDb != gen.extGainDb) {
-        SweepConfig c = config;
-        c.extGainDb = gen.extGainDb;
-        setConfig(c);
-    }
+    followGeneratorGain();
+}
+
+void Session::followGeneratorGain() {
+    if (config.extGainDb == gen.extGainDb)
+        return;
+    SweepConfig c = config;
+    c.extGainDb = gen.extGainDb;
+    setConfig(c);
 }
 
 void Session::onTrackerOpened(const DeviceInfo& info) {

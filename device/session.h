@@ -87,6 +87,8 @@ private:
     void onFrame(const SweepFrame& f);
     void onGeneratorAdopted(const GenConfig& g);
     void onTrackerOpened(const DeviceInfo& info);
+    // The analyzer's external gain follows a change of the generator's.
+    void followGeneratorGain();
 
     // Posts a call into the link thread; the functor holds the link and copies of the arguments.
     template <typename F> void post(DeviceLink* link, F&& call);

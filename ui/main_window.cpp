@@ -27,7 +27,6 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     createStatusLabels();
     connectControls();
     setupMarkers();
-    // The tool-window, generator and tracker sections set themselves up here.
     connectViewAndSession();
     restoreSettings();
 
@@ -57,7 +56,7 @@ void MainWindow::createStatusLabels() {
         statusBar()->addPermanentWidget(l);
 }
 
-// Groups A to C: the form's controls and actions.
+// The form's controls and actions.
 void MainWindow::connectControls() {
     MainWindowUi& f = *ui;
     connect(f.connectButton, &QPushButton::clicked, this, &MainWindow::toggleConnection);
@@ -125,7 +124,7 @@ void MainWindow::connectControls() {
     connect(f.actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
-// Groups D to F: the spectrum view's requests, the shortcuts and Session.
+// The spectrum view's requests, the shortcuts and Session.
 void MainWindow::connectViewAndSession() {
     connect(ui->spectrum, &SpectrumView::rangeRequested, this, &MainWindow::applyRangeOp);
     connect(ui->spectrum, &SpectrumView::saveImageRequested, this,
@@ -188,7 +187,7 @@ void MainWindow::showAbout() {
             .arg(QStringLiteral(BRELIX_VERSION)));
 }
 
-// Named queries and actions come with the test host; until then none is known.
+// No named query or action is known: every query goes unanswered, every action fails.
 std::optional<QString> MainWindow::query(const QString&) {
     return std::nullopt;
 }

@@ -100,7 +100,6 @@ private:
     // Sweep progress (main_window_progress.cpp).
     void onFrame(const SweepFrame& frame);
     void showScanMode(int mode);
-    void showScanButtonsIdle();
 
     // Settings restore and close (main_window_state.cpp).
     void restoreSettings();
@@ -134,6 +133,7 @@ private:
     AppSettings settings;
     Recorder recorder;
     MarkerModel* markerModel = nullptr;
+    // Tool windows; created by their section when it exists, children of the window.
     ConsoleWindow* consoleWindow = nullptr;
     BatteryWindow* batteryWindow = nullptr;
     ScreenWindow* screenWindow = nullptr;
@@ -152,15 +152,15 @@ private:
     QLabel* avgCountLabel = nullptr;
     QLabel* pointsRateLabel = nullptr;
     QLabel* batteryLabel = nullptr;
-    QLabel* generatorStatusLabel = nullptr;
+    QLabel* generatorStatusLabel = nullptr; // added by the generator section
     QList<QShortcut*> zoomShortcuts;
     int sweepCount = 0;
-    int sweepsAtMark = 0;
+    int sweepsAtMark = 0; // sweep count at the test host's last mark
     QElapsedTimer sweepClock;
     double cycleMs = 0;
     double sweepMs = 0;
     QStringList sentLines;
-    QStringList trackerSentLines;
+    QStringList trackerSentLines; // lines sent to the tracking generator, at most 10000
     QStringList messageLog;
     // Memory files that failed to load at start; kept at close unless the memory changed.
     std::array<bool, 3> memoryFileKept{};

@@ -170,7 +170,7 @@ void MainWindow::onDisconnected(const QString& reason) {
     f.portCombo->setEnabled(true);
     f.deviceLabel->setText(translate(QStringLiteral("Not connected")));
     setWindowTitle(QStringLiteral("Brelix-App"));
-    showScanButtonsIdle();
+    showScanMode(0);
     f.generatorPanel->setDeviceInfo(nullptr);
     showNoDevice();
     showDeviceMessage(reason);

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -221,8 +222,10 @@ void MainWindow::saveMemoryFiles() {
         const QString path = memoryFilePath(i);
         if (!memory.isEmpty()) {
             QString error;
-            writeTraceCsv(path, memory, kMemoryFileOptions, error,
-                          QStringLiteral("M%1").arg(i + 1));
+            if (!writeTraceCsv(path, memory, kMemoryFileOptions, error,
+                               QStringLiteral("M%1").arg(i + 1)))
+                qWarning().noquote()
+                    << QStringLiteral("Cannot save ") + path + QStringLiteral(": ") + error;
         } else if (!memoryFileKept[i]) {
             QFile::remove(path);
         }

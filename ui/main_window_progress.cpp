@@ -9,20 +9,13 @@
 
 #include <cmath>
 
+// Mode 0 also gives the look with no scan: up, "Scan", usable while the analyzer is connected.
 void MainWindow::showScanMode(int mode) {
     const bool continuous = mode == 2;
     ui->scanButton->setChecked(continuous);
     ui->scanButton->setText(continuous ? QStringLiteral("Stop") : QStringLiteral("Scan"));
     ui->scanButton->setEnabled(session.analyzerOpen);
     ui->onceButton->setEnabled(session.analyzerOpen && mode == 0);
-}
-
-// Up, "Scan", and usable only while the analyzer is connected.
-void MainWindow::showScanButtonsIdle() {
-    ui->scanButton->setChecked(false);
-    ui->scanButton->setText(QStringLiteral("Scan"));
-    ui->scanButton->setEnabled(session.analyzerOpen);
-    ui->onceButton->setEnabled(session.analyzerOpen);
 }
 
 void MainWindow::onFrame(const SweepFrame& frame) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDebug>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -70,7 +71,7 @@ void MainWindow::restoreSettings() {
     session.setTracking(settings.tracker);
     session.setConfig(settings.sweep);
     showConfig(session.config);
-    showScanButtonsIdle();
+    showScanMode(0);
     showNoDevice();
     session.setGenerator(settings.generator);
     f.generatorPanel->setConfig(session.gen);
@@ -100,6 +101,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     file.setValue(QStringLiteral("window/graph_splitter"), f.graphSplitter->saveState());
     file.setValue(QStringLiteral("window/show_markers"), f.actionShowMarkers->isChecked());
     file.sync();
+    // The window is going away: a failed save can only be told on the console.
+    if (file.status() != QSettings::NoError)
+        qWarning().noquote() << QStringLiteral("Cannot save ") + iniPath;
     saveMemoryFiles();
     event->accept();
 }

@@ -19,6 +19,14 @@ constexpr int kSplineSteps = 8;
 
 const char* const kGraphNames[SpectrumView::kTraceCount] = {"Live", "M1", "M2", "M3"};
 
+// The view setting that shows each trace.
+constexpr bool ViewSettings::*kShowFlags[SpectrumView::kTraceCount] = {
+    &ViewSettings::showLive, &ViewSettings::showM1, &ViewSettings::showM2, &ViewSettings::showM3};
+
+LevelUnit unitOf(const ViewSettings& v) {
+    return static_cast<LevelUnit>(v.unit);
+}
+
 bool validUnit(int unit) {
     return unit >= 0 && unit <= 7;
 }
@@ -76,17 +84,7 @@ SpectrumView::SpectrumView(QWidget* parent) : QCustomPlot(parent) {
 SpectrumView::~SpectrumView() = default;
 
 bool SpectrumView::showFlag(int i) const {
-    switch (i) {
-    case 0:
-        return view.showLive;
-    case 1:
-        return view.showM1;
-    case 2:
-        return view.showM2;
-    case 3:
-        return view.showM3;
-    }
-    return false;
+    return i >= 0 && i < kTraceCount && view.*kShowFlags[i];
 }
 
 void SpectrumView::setTrace(int i, const Trace& t) {
@@ -104,7 +102,7 @@ void SpectrumView::updateTrace(int i) {
         return;
     const Trace& t = traces[i];
     const int n = int(t.levels.size());
-    const LevelUnit unit = static_cast<LevelUnit>(view.unit);
+    const LevelUnit unit = unitOf(view);
 
     QVector<double> levels(n);
     for (int k = 0; k < n; ++k)
@@ -176,22 +174,9 @@ void SpectrumView::updateLegend() {
 }
 
 void SpectrumView::setTraceVisible(int i, bool on) {
-    switch (i) {
-    case 0:
-        view.showLive = on;
-        break;
-    case 1:
-        view.showM1 = on;
-        break;
-    case 2:
-        view.showM2 = on;
-        break;
-    case 3:
-        view.showM3 = on;
-        break;
-    default:
+    if (i < 0 || i >= kTraceCount)
         return;
-    }
+    view.*kShowFlags[i] = on;
     updateTrace(i);
     autoScale();
 }
@@ -299,7 +284,7 @@ QImage SpectrumView::renderImage(const QString& caption) {
 
 void SpectrumView::setUnit(int unit) {
     view.unit = validUnit(unit) ? unit : 0;
-    const LevelUnit u = static_cast<LevelUnit>(view.unit);
+    const LevelUnit u = unitOf(view);
 
     if (view.unit == 4 || view.unit == 6) { // W and V carry SI prefixes
         yAxis->setTicker(QSharedPointer<SiTicker>::create());
@@ -329,15 +314,15 @@ double SpectrumView::axisToLevel(double axis) const {
 }
 
 double SpectrumView::dbmToAxis(double level) const {
-    return convertLevel(static_cast<LevelUnit>(view.unit), normalized, level);
+    return convertLevel(unitOf(view), normalized, level);
 }
 
 QString SpectrumView::formatLevel(double level) const {
-    return ::formatLevel(static_cast<LevelUnit>(view.unit), normalized, level);
+    return ::formatLevel(unitOf(view), normalized, level);
 }
 
 void SpectrumView::autoScale() {
-    const bool isLog = isLogUnit(static_cast<LevelUnit>(view.unit));
+    const bool isLog = isLogUnit(unitOf(view));
     LevelSpan stored{levelToAxis(isLog ? view.logMin : view.linMin),
                      levelToAxis(isLog ? view.logMax : view.linMax)};
 
@@ -376,7 +361,7 @@ void SpectrumView::autoScaleNow() {
 void SpectrumView::storeAxisRange() {
     const double bottom = axisToLevel(yAxis->range().lower);
     const double top = axisToLevel(yAxis->range().upper);
-    if (isLogUnit(static_cast<LevelUnit>(view.unit))) {
+    if (isLogUnit(unitOf(view))) {
         view.logMin = bottom;
         view.logMax = top;
     } else {
@@ -386,13 +371,12 @@ void SpectrumView::storeAxisRange() {
 }
 
 void SpectrumView::askLevelLimit(bool top) {
-    const bool isLog = isLogUnit(static_cast<LevelUnit>(view.unit));
+    const bool isLog = isLogUnit(unitOf(view));
     const QCPRange range = yAxis->range();
     bool ok = false;
     const double value = QInputDialog::getDouble(
-        this, top ? tr("Graph top") : tr("Graph bottom"),
-        unitLabel(static_cast<LevelUnit>(view.unit), normalized), top ? range.upper : range.lower,
-        -1e9, 1e9, isLog ? 1 : 12, &ok, Qt::WindowFlags(), 1);
+        this, top ? tr("Graph top") : tr("Graph bottom"), unitLabel(unitOf(view), normalized),
+        top ? range.upper : range.lower, -1e9, 1e9, isLog ? 1 : 12, &ok, Qt::WindowFlags(), 1);
     if (!ok)
         return;
     if (top) {

@@ -6,6 +6,7 @@
 #include "device/fake_device.h"
 #include "ui/main_window.h"
 #include "ui/main_window_ui.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,23 +27,6 @@
 
 #include <cmath>
 #include <memory>
-
-// Reads and drives the window's private parts.
-class MainWindowProbe {
-public:
-    explicit MainWindowProbe(MainWindow& w) : w(w) {}
-    MainWindowUi& ui() { return *w.ui; }
-    Session& session() { return w.session; }
-    const QStringList& sentLines() const { return w.sentLines; }
-    const QStringList& messageLog() const { return w.messageLog; }
-    int sweepCount() const { return w.sweepCount; }
-    double sweepMs() const { return w.sweepMs; }
-    QLabel* label(const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
-    QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
-
-private:
-    MainWindow& w;
-};
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -65,6 +66,7 @@ private slots:
     void memoryMenu();
     void memoryFilesAtStart_data();
     void memoryFilesAtStart();
+    void memoryFileThatCannotBeWritten();
     void images_data();
     void images();
     void clipboard();
@@ -325,6 +327,20 @@ void TestWindowFiles::memoryFilesAtStart() {
              QByteArray("# M1\nFrequency (Hz);Level (dBm)\n1000;-10.00\n2000;-20.00\n"));
     QCOMPARE(fileBytes(m2), m2AfterClose);
     QVERIFY(!QFile::exists(m3));
+}
+
+void TestWindowFiles::memoryFileThatCannotBeWritten() {
+    f = std::make_unique<WindowFixture>();
+    // A folder where the M2 file should go: the write fails and says so on the console.
+    QVERIFY(QDir(f->dir.path()).mkdir("Brelix-App.M2.csv"));
+    f->open();
+    feedThree();
+    menuAction(memoryButton(1), "Store live trace")->trigger();
+    QCOMPARE(f->session().traces.memory(1).levels.size(), 3);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Cannot save .*Brelix-App\\.M2\\.csv: .+"));
+    f->close();
+    QVERIFY(QFileInfo(f->dir.filePath("Brelix-App.M2.csv")).isDir());
 }
 
 void TestWindowFiles::images_data() {

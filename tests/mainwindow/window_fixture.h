@@ -4,20 +4,31 @@
 #include "ui/main_window.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <memory>
 
-// The window's private state, for checks only.
+class QShortcut;
+struct MainWindowUi;
+
+// Reads and drives the window's private parts.
 class MainWindowProbe {
 public:
     explicit MainWindowProbe(MainWindow& w) : w(w) {}
+    MainWindowUi& ui() { return *w.ui; }
     Session& session() { return w.session; }
     AppSettings& settings() { return w.settings; }
-    const QStringList& messageLog() const { return w.messageLog; }
     const Recorder& recorder() const { return w.recorder; }
+    const QStringList& sentLines() const { return w.sentLines; }
+    const QStringList& messageLog() const { return w.messageLog; }
+    int sweepCount() const { return w.sweepCount; }
+    double sweepMs() const { return w.sweepMs; }
+    QLabel* label(const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
+    QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
 
 private:
     MainWindow& w;
