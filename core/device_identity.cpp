@@ -2,18 +2,14 @@
 
 #include "core/device_model.h"
 
+#include "core/compiled_regex.h"
+
 #include <QRegularExpression>
 
 #include <climits>
 #include <cstdint>
 
 namespace {
-
-QRegularExpression compiled(const QString& pattern) {
-    QRegularExpression re(pattern);
-    re.optimize(); // compile inside the thread-safe static initialisation
-    return re;
-}
 
 // A version capture as a number; one that does not fit an int counts as 0.
 std::int64_t versionPart(const QString& digits) {
@@ -40,7 +36,7 @@ const DeviceModel* detectModel(const QString& info, const QString& version) {
 }
 
 int firmwareVersion(const DeviceInfo& info) {
-    static const QRegularExpression re = compiled(QStringLiteral(R"(v(\d+)\.(\d+)-(\d+))"));
+    static const QRegularExpression re = compiledRegex(QStringLiteral(R"(v(\d+)\.(\d+)-(\d+))"));
     const QRegularExpressionMatch m = re.match(info.version);
     if (!m.hasMatch())
         return 0;
@@ -66,7 +62,7 @@ QStringList parseCommandList(const QStringList& lines) {
 }
 
 int parseDbmLine(const QStringList& lines, int defaultValue) {
-    static const QRegularExpression re = compiled(QStringLiteral(R"(^\s*(-?\d+)\s*dBm\s*$)"));
+    static const QRegularExpression re = compiledRegex(QStringLiteral(R"(^\s*(-?\d+)\s*dBm\s*$)"));
     for (const QString& line : lines) {
         const QRegularExpressionMatch m = re.match(line);
         if (!m.hasMatch())

@@ -5,6 +5,8 @@
 #include "core/quantity_text.h"
 #include "core/sweep_normalize.h"
 
+#include "core/compiled_regex.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -44,11 +46,7 @@ int clampInt(int v, int lo, int hi) {
 
 // Three-digit code after "YQ" in the hardware text; 0 without one.
 int hardwareCode(const QString& hardware) {
-    static const QRegularExpression re = [] {
-        QRegularExpression r(QStringLiteral(R"(YQ(\d{3}))"));
-        r.optimize(); // compile inside the thread-safe static initialisation
-        return r;
-    }();
+    static const QRegularExpression re = compiledRegex(QStringLiteral(R"(YQ(\d{3}))"));
     const QRegularExpressionMatch m = re.match(hardware);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }

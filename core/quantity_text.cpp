@@ -1,17 +1,12 @@
 #include "core/quantity_text.h"
 
+#include "core/compiled_regex.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
 
 namespace {
-
-// Compiled during the (thread-safe) static initialisation, so matching only reads it.
-QRegularExpression compiled(const QString& pattern) {
-    QRegularExpression re(pattern);
-    re.optimize();
-    return re;
-}
 
 // The number capture of a parser: not empty, not a lone separator, C-locale conversion,
 // and finite so that no NaN or infinity reaches a settings record.
@@ -108,7 +103,7 @@ double niceStep(double x) {
 }
 
 std::optional<double> parseFrequency(const QString& text, double defaultFactor) {
-    static const QRegularExpression re = compiled(QStringLiteral(
+    static const QRegularExpression re = compiledRegex(QStringLiteral(
         R"(^\s*([-+]?\d*(?:[.,]\d*)?(?:[eE][-+]?\d+)?)\s*([kKmMgG]?)\s*(?:[hH][zZ])?\s*$)"));
     const std::optional<NumberAndPrefix> parsed = numberAndPrefix(re, text);
     if (!parsed)
@@ -127,7 +122,7 @@ std::optional<double> parseFrequency(const QString& text, double defaultFactor) 
 }
 
 std::optional<double> parseTime(const QString& text) {
-    static const QRegularExpression re = compiled(QStringLiteral(
+    static const QRegularExpression re = compiledRegex(QStringLiteral(
         R"(^\s*([-+]?\d*(?:[.,]\d*)?(?:[eE][-+]?\d+)?)\s*([mun]|\x{00b5}|\x{03bc})?\s*s?\s*$)"));
     const std::optional<NumberAndPrefix> parsed = numberAndPrefix(re, text);
     if (!parsed)

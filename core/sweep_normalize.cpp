@@ -3,6 +3,8 @@
 #include "core/axis_range.h"
 #include "core/device_model.h"
 
+#include "core/compiled_regex.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -75,11 +77,8 @@ SweepConfig normalizeSweepConfig(SweepConfig c, const DeviceModel& model) {
 }
 
 std::optional<double> parseSiValue(const QStringList& lines) {
-    static const QRegularExpression re = [] {
-        QRegularExpression r(QStringLiteral(R"(^\s*([-+]?\d+(?:\.\d+)?)\s*([pnumkMG]?)s?\s*$)"));
-        r.optimize(); // compile inside the thread-safe static initialisation
-        return r;
-    }();
+    static const QRegularExpression re =
+        compiledRegex(QStringLiteral(R"(^\s*([-+]?\d+(?:\.\d+)?)\s*([pnumkMG]?)s?\s*$)"));
     static const QString prefixes = QStringLiteral("pnum kMG");
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QRegularExpressionMatch m = re.match(lines.at(i));
