@@ -75,6 +75,6 @@ int main(int argc, char** argv) {
     const int result = app.exec();
     // Closing the last window ends the loop with 0; a script's failures must still show.
     if (runner)
-        return runner->failureCount();
+        return runner->exitCode();
     return result;
 }

@@ -1,14 +1,16 @@
 #include "autotest/auto_test.h"
 
 #include "autotest/script_args.h"
+#include "autotest/script_output.h"
 #include "autotest/script_text.h"
 #include "autotest/test_host.h"
 #include "autotest/value_compare.h"
+#include "core/whole_file.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
@@ -116,7 +118,7 @@ void AutoTest::finish(bool endLoop) {
         return;
     if (window)
         window->close(); // the window's own close handling runs
-    QCoreApplication::exit(failures);
+    QCoreApplication::exit(exitCode());
 }
 
 bool AutoTest::execute(const QStringList& tokens) {
@@ -202,31 +204,18 @@ bool AutoTest::runDump(const QStringList& tokens) {
     if (path.isEmpty())
         return true;
     const std::optional<QString> value = host->query(key);
-    bool written = false;
-    if (value) {
-        // Binary mode: the value's bytes exactly, line ends included.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QByteArray bytes = value->toUtf8();
-            written = file.write(bytes) == bytes.size() && file.flush();
-            file.close();
-            written = written && file.error() == QFileDevice::NoError;
-        }
-    }
-    if (!written)
+    // Binary: the value's bytes exactly, line ends included.
+    QString error;
+    if (!value || !writeWholeFile(path, value->toUtf8(), error))
         fail(QStringLiteral("dump ") + key + QStringLiteral(" failed"));
     return true;
 }
 
 QString AutoTest::outputPath(const QString& name) {
-    // Output files stay inside the output folder, whatever the script names.
-    const QString cleaned = QDir::cleanPath(name);
-    if (name.isEmpty() || QDir::isAbsolutePath(cleaned) || cleaned == QLatin1String("..") ||
-        cleaned.startsWith(QLatin1String("../"))) {
+    const QString path = scriptOutputPath(outDir, name);
+    if (path.isEmpty())
         fail(QStringLiteral("not a file name inside the output folder: ") + name);
-        return QString();
-    }
-    return outDir + QLatin1Char('/') + cleaned;
+    return path;
 }
 
 void AutoTest::fail(const QString& message) {
@@ -236,8 +225,15 @@ void AutoTest::fail(const QString& message) {
 
 void AutoTest::log(const QString& line) {
     QFile file(outDir + QStringLiteral("/log.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    out << line << '\n';
+    bool written = false;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text |
+                  QIODevice::Unbuffered))
+        written = writeAllBytes(file, (line + QLatin1Char('\n')).toUtf8());
+    // A run whose log is lost has not passed; told once, on the console, since the log is gone.
+    if (!written && !logLost) {
+        logLost = true;
+        ++failures;
+        qWarning().noquote()
+            << QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString());
+    }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 class TestHost;
@@ -23,8 +24,11 @@ public:
     // Schedules the first line 300 ms later; a second call does nothing.
     void start();
 
-    // The failures counted so far; the program's exit code once a script ran.
+    // The failures counted so far.
     int failureCount() const { return failures; }
+    // The program's exit code once a script ran: the failures, at most 255, since an exit
+    // status keeps only its low byte (256 failures would read as a pass).
+    int exitCode() const { return std::min(failures, 255); }
     // True once the verdict is logged.
     bool isFinished() const { return finished; }
 
@@ -51,6 +55,8 @@ private:
     bool runShot(const QStringList& tokens);
     bool runShotw(const QStringList& tokens);
     bool runDump(const QStringList& tokens);
+    // Grabs the widget into an image file; a failed save is a failure with its reason.
+    void saveShot(QWidget* widget, const QString& path);
 
     // The value a widget query ("@" + object name) reads; empty for a missing widget or
     // one of a class without value.
@@ -68,4 +74,5 @@ private:
     QPointer<QWidget> window;
     bool started = false;
     bool finished = false;
+    bool logLost = false; // a line could not be written to the log
 };

@@ -4,6 +4,7 @@
 #include "autotest/key_input.h"
 #include "autotest/script_args.h"
 #include "autotest/test_host.h"
+#include "core/image_file.h"
 #include "panels/digit_edit.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,10 +34,6 @@ double cDouble(const QString& text) {
 
 int baseTenInt(const QString& text) {
     return text.toInt(nullptr, 10);
-}
-
-void grabInto(QWidget* widget, const QString& path) {
-    widget->grab().save(path); // an image that cannot be saved is not reported
 }
 
 } // namespace
@@ -135,16 +133,22 @@ bool AutoTest::runKey(const QStringList& tokens) {
 
 bool AutoTest::runShot(const QStringList& tokens) {
     if (const QString path = outputPath(scriptArg(tokens, 1)); !path.isEmpty())
-        grabInto(window, path);
+        saveShot(window, path);
     return true;
 }
 
 bool AutoTest::runShotw(const QStringList& tokens) {
     if (QWidget* w = findWidget(scriptArg(tokens, 1))) {
         if (const QString path = outputPath(scriptArg(tokens, 2)); !path.isEmpty())
-            grabInto(w, path);
+            saveShot(w, path);
     }
     return true;
+}
+
+void AutoTest::saveShot(QWidget* widget, const QString& path) {
+    QString error;
+    if (!saveImageFile(path, widget->grab().toImage(), error))
+        fail(QStringLiteral("cannot save %1: %2").arg(path, error));
 }
 
 std::optional<QString> AutoTest::widgetValue(const QString& name) {

@@ -1,6 +1,7 @@
 #include "core/marker_store.h"
 
 #include <QStringList>
+#include <QStringTokenizer>
 
 #include <cmath>
 
@@ -47,17 +48,21 @@ QString MarkerStore::toString() const {
     return parts.join(QLatin1Char(';'));
 }
 
-void MarkerStore::fromString(const QString& text) {
+bool MarkerStore::fromString(const QString& text) {
     clear();
-    const QStringList parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        const bool delta = part.startsWith(QLatin1String("D:"));
+    // Read lazily: a huge list is not split up beyond the markers taken.
+    for (const QStringView part : QStringTokenizer(text, u';', Qt::SkipEmptyParts)) {
+        const bool delta = part.startsWith(u"D:");
         bool ok = false;
         const double hz = (delta ? part.mid(2) : part).toDouble(&ok);
         // Text from the settings file: "nan" and "inf" convert but are no frequency.
-        if (ok && std::isfinite(hz))
-            markers.append({hz, delta});
+        if (!ok || !std::isfinite(hz))
+            continue;
+        if (markers.size() >= kMaxMarkers)
+            return false;
+        markers.append({hz, delta});
     }
+    return true;
 }
 
 int MarkerStore::referenceIndex() const {

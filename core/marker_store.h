@@ -25,6 +25,9 @@ struct MarkerRow {
                                                                   // without a reference
 };
 
+// Markers read from a text at most: each one is formatted on every frame.
+inline constexpr int kMaxMarkers = 1000;
+
 // The marker list with its selection. The reference marker is the first one that is not a
 // delta marker.
 struct MarkerStore {
@@ -40,7 +43,9 @@ struct MarkerStore {
 
     // Settings-file form: "100000000;D:101500000".
     QString toString() const;
-    void fromString(const QString& text);
+    // Replaces the list by the markers in text, at most kMaxMarkers of them; false when more
+    // were dropped.
+    bool fromString(const QString& text);
 
     // Row of marker i (a valid index) read on trace.
     MarkerRow readout(int i, const Trace& trace) const;

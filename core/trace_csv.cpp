@@ -1,16 +1,15 @@
 #include "core/trace_csv.h"
 
+#include "core/whole_file.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
-// More rows than any device sweeps; keeps a hostile file from exhausting memory.
-constexpr qsizetype kMaxRows = 10000000;
 // Longer lines are never rows.
 constexpr qsizetype kMaxLineBytes = 1024;
 
@@ -32,6 +31,9 @@ QString wholeHzText(double hz) {
 // Collects the frequency/level rows of a trace file, one line at a time.
 class RowReader {
 public:
+    // True once a row beyond the limit came: nothing more is read.
+    bool full() const { return tooMany; }
+
     void addLine(QByteArrayView raw) {
         if (raw.endsWith('\n'))
             raw.chop(1);
@@ -66,7 +68,7 @@ public:
 
     std::optional<Trace> finish(QString& error) const {
         if (tooMany) {
-            error = QStringLiteral("too many frequency/level rows");
+            error = QStringLiteral("more than %1 frequency/level rows").arg(kMaxTraceRows);
             return std::nullopt;
         }
         const qsizetype m = hz.size();
@@ -131,7 +133,7 @@ private:
     void append(double f, double level) {
         if (!std::isfinite(f))
             return;
-        if (hz.size() >= kMaxRows) {
+        if (qsizetype(hz.size()) >= kMaxTraceRows) {
             tooMany = true;
             return;
         }
@@ -187,24 +189,14 @@ QString traceCsvText(const Trace& trace, const CsvOptions& options, const QStrin
 
 bool writeTraceCsv(const QString& path, const Trace& trace, const CsvOptions& options,
                    QString& error, const QString& comment) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = traceCsvText(trace, options, comment).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, traceCsvText(trace, options, comment).toUtf8(), error,
+                          FileForm::Text);
 }
 
 std::optional<Trace> parseTraceCsv(const QByteArray& text, QString& error) {
     RowReader rows;
     qsizetype from = 0;
-    while (from < text.size()) {
+    while (from < text.size() && !rows.full()) {
         qsizetype to = text.indexOf('\n', from);
         to = to < 0 ? text.size() : to + 1;
         rows.addLine(QByteArrayView(text).sliced(from, to - from));
@@ -222,7 +214,7 @@ std::optional<Trace> readTraceCsv(const QString& path, QString& error) {
     RowReader rows;
     QByteArray line;
     bool overlong = false;
-    while (!file.atEnd()) {
+    while (!file.atEnd() && !rows.full()) {
         const QByteArray piece = file.readLine(4096);
         if (piece.isEmpty())
             break;

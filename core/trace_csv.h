@@ -8,6 +8,10 @@
 
 #include <optional>
 
+// Rows of one trace file at most: far more than any sweep has, and few enough to read in
+// seconds; a longer file is refused as soon as the row after the limit is read.
+inline constexpr qsizetype kMaxTraceRows = 1000000;
+
 // Text of a trace file: "# comment" (normal form, when not empty), header, one row per level.
 QString traceCsvText(const Trace& trace, const CsvOptions& options, const QString& comment = {});
 

@@ -20,7 +20,15 @@ namespace {
 
 constexpr int kDeviceMessageMs = 5000;
 constexpr int kOwnMessageMs = 8000;
-constexpr int kMaxSentLines = 10000;
+// Lines sent and messages kept at most; later ones are not stored.
+constexpr int kMaxLogLines = 10000;
+
+// The text in the status bar for ms milliseconds, and in the log while it has room.
+void showLogged(QStatusBar* bar, QStringList& log, const QString& text, int ms) {
+    bar->showMessage(text, ms);
+    if (log.size() < kMaxLogLines)
+        log << text;
+}
 
 bool isSimPort(const QString& port) {
     return port.startsWith(QStringLiteral("sim:"));
@@ -186,13 +194,11 @@ void MainWindow::showNoDevice() {
 }
 
 void MainWindow::showStatus(const QString& text) {
-    statusBar()->showMessage(text, kOwnMessageMs);
-    messageLog << text;
+    showLogged(statusBar(), messageLog, text, kOwnMessageMs);
 }
 
 void MainWindow::showDeviceMessage(const QString& text) {
-    statusBar()->showMessage(text, kDeviceMessageMs);
-    messageLog << text;
+    showLogged(statusBar(), messageLog, text, kDeviceMessageMs);
 }
 
 void MainWindow::showBattery(int mV) {
@@ -200,6 +206,6 @@ void MainWindow::showBattery(int mV) {
 }
 
 void MainWindow::noteTraffic(bool sent, const QString& text) {
-    if (sent && sentLines.size() < kMaxSentLines)
+    if (sent && sentLines.size() < kMaxLogLines)
         sentLines << text;
 }

@@ -1,6 +1,7 @@
 // The settings file: restored at the end of construction, written when the window closes.
 #include "ui/main_window.h"
 
+#include "core/settings_file.h"
 #include "panels/generator_panel.h"
 #include "ui/main_window_ui.h"
 
@@ -62,7 +63,8 @@ void MainWindow::restoreSettings() {
         file.value(QStringLiteral("window/graph_splitter")).toByteArray());
     f.actionShowMarkers->setChecked(
         file.value(QStringLiteral("window/show_markers"), true).toBool());
-    session.markers.fromString(settings.markerList);
+    if (!session.markers.fromString(settings.markerList))
+        showStatus(QStringLiteral("Only the first %1 markers were loaded").arg(kMaxMarkers));
     loadMemoryFiles();
     refreshMarkers();
 
@@ -90,20 +92,23 @@ void MainWindow::collectSettings() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     setRecording(false);
-    QSettings file(iniPath, QSettings::IniFormat);
     collectSettings();
-    settings.save(file);
-
-    MainWindowUi& f = *ui;
-    file.setValue(QStringLiteral("window/geometry"), saveGeometry());
-    file.setValue(QStringLiteral("window/splitter"), f.splitter->saveState());
-    file.setValue(QStringLiteral("window/state"), saveState(0));
-    file.setValue(QStringLiteral("window/graph_splitter"), f.graphSplitter->saveState());
-    file.setValue(QStringLiteral("window/show_markers"), f.actionShowMarkers->isChecked());
-    file.sync();
+    QString error;
+    const bool saved = saveSettingsFile(
+        iniPath,
+        [this](QSettings& file) {
+            settings.save(file);
+            MainWindowUi& f = *ui;
+            file.setValue(QStringLiteral("window/geometry"), saveGeometry());
+            file.setValue(QStringLiteral("window/splitter"), f.splitter->saveState());
+            file.setValue(QStringLiteral("window/state"), saveState(0));
+            file.setValue(QStringLiteral("window/graph_splitter"), f.graphSplitter->saveState());
+            file.setValue(QStringLiteral("window/show_markers"), f.actionShowMarkers->isChecked());
+        },
+        error);
     // The window is going away: a failed save can only be told on the console.
-    if (file.status() != QSettings::NoError)
-        qWarning().noquote() << QStringLiteral("Cannot save ") + iniPath;
+    if (!saved)
+        qWarning().noquote() << QStringLiteral("Cannot save %1: %2").arg(iniPath, error);
     saveMemoryFiles();
     event->accept();
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -72,6 +73,7 @@ private slots:
     void waitDelaysTheNextLine();
     void shotsSaveImages();
     void dumpsWriteExactBytes();
+    void lostLogIsAFailure();
     void unopenableScript_data();
     void unopenableScript();
     void constructionPreparesOutputAndWaitsForStart();
@@ -384,14 +386,23 @@ void TestAutoTest::waitDelaysTheNextLine() {
 }
 
 void TestAutoTest::shotsSaveImages() {
+    // A shot that cannot be saved is a failure that says why, and leaves an old file as it was.
+    QVERIFY(QDir().mkpath(outDir));
+    QVERIFY(writeFile(outDir + QStringLiteral("/x.nosuchformat"), "old"));
     const RunResult result = run(QStringLiteral(
         "shot host.png\nshotw combo combo.bmp\nshotw combo nofolder/c.png\nshot x.nosuchformat"));
-    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(failLines(result.log),
+             (QStringList{"cannot save " + outDir + "/nofolder/c.png: No such file or directory",
+                          "cannot save " + outDir + "/x.nosuchformat: Unsupported image format"}));
+    QCOMPARE(result.exitCode, 2);
     const QImage shot(outDir + QStringLiteral("/host.png"));
     QCOMPARE(shot.size() / shot.devicePixelRatio(), host->size());
     const QImage combo(outDir + QStringLiteral("/combo.bmp"));
     QCOMPARE(combo.size() / combo.devicePixelRatio(), host->combo->size());
     QVERIFY(!QFile::exists(outDir + QStringLiteral("/nofolder/c.png")));
+    QFile kept(outDir + QStringLiteral("/x.nosuchformat"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
 }
 
 void TestAutoTest::dumpsWriteExactBytes() {
@@ -415,6 +426,18 @@ void TestAutoTest::dumpsWriteExactBytes() {
     QFile kept(outDir + QStringLiteral("/keep.txt"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("old"));
+}
+
+// A log that cannot be written is told on the console once and counts as one failure.
+void TestAutoTest::lostLogIsAFailure() {
+    QVERIFY(QDir().mkpath(outDir + QStringLiteral("/log.txt"))); // a folder in its place
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Cannot write ") +
+                                            QRegularExpression::escape(outDir) + "/log.txt: .+"));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Cannot write "))); // only once
+    const RunResult result = run(QStringLiteral("check hundred == 100\ndo mark\n"));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(host->marks.size(), 1);
 }
 
 void TestAutoTest::unopenableScript_data() {

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 struct Run {
@@ -39,6 +42,17 @@ public:
         env.insert(QStringLiteral("HOME"), dir.path());
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
+        if (fileSizeLimit > 0) {
+            // A full disk without privileges: writes beyond the limit fail with EFBIG.
+            const qint64 limitBytes = fileSizeLimit;
+            process.setChildProcessModifier([limitBytes] {
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = rlim_t(limitBytes);
+                setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, SIG_IGN);
+            });
+        }
         process.start(QStringLiteral(BRELIX_APP_PATH), args);
         Run r;
         if (!process.waitForFinished(120000)) {
@@ -62,7 +76,13 @@ public:
     }
 
     QTemporaryDir dir;
+    qint64 fileSizeLimit = 0; // bytes per file the program may write; 0 = no limit
 };
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 QString describe(const Run& r) {
     return QStringLiteral("exit %1\nstderr: %2\nlog:\n%3").arg(r.exitCode).arg(r.err, r.log);
@@ -84,6 +104,7 @@ private slots:
     void freshSettingsStartAtTheDefaultSweep();
     void connectSweepAndRanges();
     void settingsRoundTrip();
+    void fullDiskLosesNothing();
 };
 
 void TestCommandLine::helpAndVersion_data() {
@@ -131,22 +152,28 @@ void TestCommandLine::badArguments() {
 void TestCommandLine::exitCodeIsTheFailureCount_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("failures");
-    QTest::newRow("passes") << "check @deviceLabel == \"Not connected\"\n" << 0;
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("passes") << "check @deviceLabel == \"Not connected\"\n" << 0 << 0;
     QTest::newRow("two failures") << "check @deviceLabel == nonsense\n"
                                      "check @connectButton == 1\n"
                                      "check @scanButton == 0\n"
-                                  << 2;
+                                  << 2 << 2;
     // A script that closes the window itself still reports what it counted.
     QTest::newRow("closed by the script") << "check @stopEdit == 1\nclick actionExit\nwait 500\n"
-                                          << 1;
+                                          << 1 << 1;
+    // An exit status keeps only its low byte: 256 failures must not read as a pass.
+    QTest::newRow("256 failures") << QStringLiteral("click nothingNamedSo\n").repeated(128) << 256
+                                  << 255;
 }
 
 void TestCommandLine::exitCodeIsTheFailureCount() {
     QFETCH(QString, script);
     QFETCH(int, failures);
+    QFETCH(int, exitCode);
     Program program;
     const Run r = program.run(program.base(), script);
-    QVERIFY2(r.exitCode == failures, qPrintable(describe(r)));
+    QVERIFY2(r.exitCode == exitCode, qPrintable(describe(r)));
+    QCOMPARE(int(r.log.count(QStringLiteral("\nFAIL: "))), failures);
     QVERIFY2(r.log.trimmed().endsWith(failures ? "RESULT: FAIL" : "RESULT: PASS"),
              qPrintable(r.log));
 }
@@ -298,6 +325,38 @@ void TestCommandLine::settingsRoundTrip() {
     QCOMPARE(file.value("markers/list").toString(), markers);
     QCOMPARE(file.value("view/show_m2").toBool(), false);
     QCOMPARE(file.value("window/show_markers").toBool(), false);
+}
+
+// With every file limited to 1000 bytes: the old settings and memory files stay whole, each
+// lost write is told on the console, and the lost log counts as a failure.
+void TestCommandLine::fullDiskLosesNothing() {
+    Program program;
+    Run r = program.run(program.base(), QStringLiteral("set startEdit 10\n"));
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QByteArray settings = fileBytes(program.ini());
+    QVERIFY2(settings.size() > 1500, settings.constData());
+
+    // A memory file of a whole sweep, read at start and written again at close.
+    const QString m1 = program.path(QStringLiteral("Brelix-App.M1.csv"));
+    QByteArray memory = "# M1\nFrequency (Hz);Level (dBm)\n";
+    for (int i = 0; i < 450; ++i)
+        memory += QByteArray::number(88000000 + i * 10000) + ";-70.00\n";
+    QFile file(m1);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(memory);
+    file.close();
+
+    program.fileSizeLimit = 1000;
+    r = program.run(program.base(), QStringLiteral("check @startEdit == 10\n").repeated(60) +
+                                        QStringLiteral("set startEdit 20\n"));
+    QCOMPARE(fileBytes(program.ini()), settings);
+    QCOMPARE(fileBytes(m1), memory);
+    for (const QString& told : {QStringLiteral("Cannot save %1: File too large").arg(program.ini()),
+                                QStringLiteral("Cannot save %1: File too large").arg(m1),
+                                QStringLiteral("Cannot write %1: File too large")
+                                    .arg(program.path(QStringLiteral("out/log.txt")))})
+        QVERIFY2(r.err.contains(told), qPrintable(told + QStringLiteral(" missing in ") + r.err));
+    QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
@@ -78,7 +79,8 @@ private slots:
     void pageUpZoomsAboutTheGeometricCentre();
     void progressCounters_data();
     void progressCounters();
-    void sentLinesStopAtTenThousand();
+    void logsStopAtTenThousand_data();
+    void logsStopAtTenThousand();
     void connectsOverASerialPort_data();
     void connectsOverASerialPort();
     void sweepsFromTheSimulator();
@@ -86,6 +88,7 @@ private slots:
     void restoresTraceSettings();
     void unchangedPortListKeepsTheCombo();
     void exitActionSavesAndAboutNamesTheVersion();
+    void corruptSettingsFileSavesWithoutComplaint();
 };
 
 void TestMainWindow::startsDisconnected() {
@@ -270,15 +273,28 @@ void TestMainWindow::progressCounters() {
     QCOMPARE(w.probe->sweepMs(), complete ? seconds * 1000 : 0.0);
 }
 
-void TestMainWindow::sentLinesStopAtTenThousand() {
+void TestMainWindow::logsStopAtTenThousand_data() {
+    QTest::addColumn<bool>("messages"); // the message log, else the sent lines
+    QTest::newRow("sent lines") << false;
+    QTest::newRow("device messages") << true;
+}
+
+void TestMainWindow::logsStopAtTenThousand() {
+    QFETCH(bool, messages);
     Window w(false);
     Session& session = w.probe->session();
     emit session.traffic(false, QStringLiteral("received"), false);
-    for (int i = 0; i < 10001; ++i)
-        emit session.traffic(true, QString::number(i), false);
-    QCOMPARE(w.probe->sentLines().size(), 10000);
-    QCOMPARE(w.probe->sentLines().first(), QStringLiteral("0"));
-    QCOMPARE(w.probe->sentLines().last(), QStringLiteral("9999"));
+    const QStringList& log = messages ? w.probe->messageLog() : w.probe->sentLines();
+    for (int i = int(log.size()); i < 10001; ++i) {
+        if (messages)
+            emit session.message(QString::number(i));
+        else
+            emit session.traffic(true, QString::number(i), false);
+    }
+    QCOMPARE(log.size(), 10000);
+    QCOMPARE(log.last(), QStringLiteral("9999"));
+    if (!messages)
+        QCOMPARE(log.first(), QStringLiteral("0"));
 }
 
 void TestMainWindow::connectsOverASerialPort_data() {
@@ -458,6 +474,22 @@ void TestMainWindow::exitActionSavesAndAboutNamesTheVersion() {
     const QSettings file(ini, QSettings::IniFormat);
     QCOMPARE(file.value(QStringLiteral("sweep/stop_hz")).toDouble(), 350e6);
     QVERIFY(file.contains(QStringLiteral("window/state")));
+}
+
+// A settings file that Qt reads with a format error is saved all the same, and no "Cannot
+// save" is left over from the reading. (Written after the start, so the close reads it anew.)
+void TestMainWindow::corruptSettingsFileSavesWithoutComplaint() {
+    Window w(false);
+    const QString ini = w.dir.filePath(QStringLiteral("s.ini"));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[broken\nx=1\n");
+    file.close();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Cannot save")));
+    w.probe->ui().actionExit->trigger();
+    const QSettings saved(ini, QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("sweep/stop_hz")).toDouble(), 350e6);
+    QCOMPARE(saved.value(QStringLiteral("broken/x")).toInt(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -380,7 +380,8 @@ void TestWindowFiles::images() {
 
     const QString bad = f->dir.filePath("graph.unknownformat");
     QVERIFY(!f->window->saveImage(bad));
-    QCOMPARE(status(), "Cannot save " + bad);
+    QCOMPARE(status(), "Cannot save " + bad + ": Unsupported image format");
+    QVERIFY(!QFile::exists(bad));
     f->close();
 }
 
@@ -401,7 +402,7 @@ void TestWindowFiles::clipboard() {
     // Only the exact spelling means the clipboard.
     cb->clear();
     QVERIFY(!f->window->saveImage("Clipboard:"));
-    QCOMPARE(status(), QString("Cannot save Clipboard:"));
+    QCOMPARE(status(), QString("Cannot save Clipboard:: Unsupported image format"));
     QVERIFY(cb->image().isNull());
     f->close();
 }

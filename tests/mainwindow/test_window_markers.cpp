@@ -50,6 +50,8 @@ private slots:
     void editFrequencyCell();
     void selectionFollowsTableAndPlot();
     void buttonsFollowSelection();
+    void markersFromTheSettingsFile_data();
+    void markersFromTheSettingsFile();
 
 private:
     SpectrumView* spectrum() { return f->child<SpectrumView>("spectrum"); }
@@ -324,6 +326,29 @@ void TestWindowMarkers::buttonsFollowSelection() {
     QTest::mouseClick(button("clearMarkersButton"), Qt::LeftButton);
     QCOMPARE(store().markers.size(), 0);
     QCOMPARE(model()->rowCount(), 0);
+}
+
+void TestWindowMarkers::markersFromTheSettingsFile_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("the limit") << kMaxMarkers << false;
+    QTest::newRow("one more") << kMaxMarkers + 1 << true;
+}
+
+void TestWindowMarkers::markersFromTheSettingsFile() {
+    QFETCH(int, stored);
+    QFETCH(bool, told);
+    f->close();
+    f = std::make_unique<WindowFixture>();
+    QStringList list;
+    for (int i = 1; i <= stored; ++i)
+        list << QString::number(433800000 + i);
+    f->writeIni("[markers]\nlist=\"" + list.join(';').toLatin1() + "\"\n");
+    f->open();
+    QCOMPARE(store().markers.size(), kMaxMarkers);
+    QCOMPARE(store().markers.last().hz, 433800000.0 + kMaxMarkers);
+    const QString message = QStringLiteral("Only the first 1000 markers were loaded");
+    QCOMPARE(f->probe().messageLog().contains(message), told);
 }
 
 QTEST_MAIN(TestWindowMarkers)

@@ -74,24 +74,36 @@ private slots:
     void textForm_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("complete"); // no marker beyond the limit was dropped
         QTest::newRow("example") << "1e8;;D:2.5e8;x;D:;300"
-                                 << "100000000;D:250000000;300";
+                                 << "100000000;D:250000000;300" << true;
         QTest::newRow("empty") << ""
-                               << "";
+                               << "" << true;
         QTest::newRow("blanks around numbers") << " 7 ;D: 8e3 "
-                                               << "7;D:8000";
+                                               << "7;D:8000" << true;
         QTest::newRow("lower-case d is no delta") << "d:5;5"
-                                                  << "5";
+                                                  << "5" << true;
         QTest::newRow("non-finite skipped") << "nan;inf;D:-inf;1e999;5"
-                                            << "5";
+                                            << "5" << true;
         QTest::newRow("decimals rounded") << "100.6;D:0.4"
-                                          << "101;D:0";
+                                          << "101;D:0" << true;
+        QStringList limit;
+        for (int i = 1; i <= kMaxMarkers; ++i)
+            limit << QString::number(i);
+        const QString full = limit.join(';');
+        QTest::newRow("the limit") << full << full << true;
+        QTest::newRow("the limit, then parts that are no marker")
+            << full + ";x;nan;;D:" << full << true;
+        QTest::newRow("one beyond the limit") << full + ";D:5" << full << false;
+        QTest::newRow("many beyond the limit")
+            << full + (";" + full).repeated(100) << full << false;
     }
     void textForm() {
         QFETCH(QString, text);
         QFETCH(QString, written);
+        QFETCH(bool, complete);
         MarkerStore s = storeOf({{42, false}}, 0);
-        s.fromString(text);
+        QCOMPARE(s.fromString(text), complete);
         QCOMPARE(s.selected, -1);
         QCOMPARE(s.toString(), written);
     }

@@ -219,6 +219,34 @@ private slots:
         }
     }
 
+    // A file of ten million rows once blocked the start for half a minute.
+    void rowLimit_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the limit") << int(kMaxTraceRows) << "";
+        QTest::newRow("one row more")
+            << int(kMaxTraceRows) + 1 << "more than 1000000 frequency/level rows";
+    }
+    void rowLimit() {
+        QFETCH(int, rows);
+        QFETCH(QString, error);
+        QByteArray text;
+        text.reserve(qsizetype(rows) * 12);
+        for (int i = 0; i < rows; ++i)
+            text += QByteArray::number(i) + ";-1\n";
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.csv");
+        QVERIFY(putFile(path, text));
+        QString fileError;
+        const std::optional<Trace> trace = readTraceCsv(path, fileError);
+        QCOMPARE(fileError, error);
+        QCOMPARE(bool(trace), error.isEmpty());
+        if (trace) {
+            QCOMPARE(trace->points, rows);
+            QCOMPARE(trace->stopHz, double(rows - 1));
+        }
+    }
+
     void unreadableFileReportsOpenError() {
         QTemporaryDir dir;
         QString error;

@@ -1,0 +1,92 @@
+#include "core/settings_file.h"
+
+#include "core/whole_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QVariant>
+
+namespace {
+
+// The ini file keeps scalars as text and gives a one-element list back as a plain text.
+bool sameStoredValue(const QVariant& written, const QVariant& read) {
+    switch (written.typeId()) {
+    case QMetaType::QStringList:
+        return read.toStringList() == written.toStringList();
+    case QMetaType::QByteArray:
+        return read.toByteArray() == written.toByteArray();
+    default:
+        return read.toString() == written.toString();
+    }
+}
+
+bool readWholeFile(const QString& path, QByteArray& bytes, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool saveSettingsFile(const QString& path, const std::function<void(QSettings&)>& fill,
+                      QString& error) {
+    const QFileInfo target(path);
+    QTemporaryDir work(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                       QStringLiteral("-XXXXXX"));
+    if (!work.isValid()) {
+        error = work.errorString();
+        return false;
+    }
+    const QString draft = work.filePath(QStringLiteral("draft.ini"));
+    if (target.exists()) {
+        QByteArray old;
+        if (!readWholeFile(path, old, error) || !writeWholeFile(draft, old, error))
+            return false;
+    }
+
+    QMap<QString, QVariant> written;
+    {
+        QSettings settings(draft, QSettings::IniFormat);
+        fill(settings);
+        settings.sync();
+        const QStringList keys = settings.allKeys();
+        for (const QString& key : keys)
+            written.insert(key, settings.value(key));
+    }
+
+    // QSettings remembers what it wrote under the draft's name (also when the disk took only
+    // part of it); under a new name the file is read from disk.
+    const QString check = work.filePath(QStringLiteral("check.ini"));
+    QByteArray bytes;
+    if (QFile::exists(draft)) {
+        if (!QFile::rename(draft, check)) {
+            error = QStringLiteral("cannot rename ") + draft;
+            return false;
+        }
+        const QSettings back(check, QSettings::IniFormat);
+        bool complete = back.allKeys().size() == written.size();
+        for (auto it = written.cbegin(); complete && it != written.cend(); ++it)
+            complete = back.contains(it.key()) && sameStoredValue(it.value(), back.value(it.key()));
+        if (!complete) {
+            error = QStringLiteral("the written settings did not read back complete");
+            return false;
+        }
+        if (!readWholeFile(check, bytes, error))
+            return false;
+    } else if (!written.isEmpty()) {
+        error = QStringLiteral("the settings were not written");
+        return false;
+    }
+    return writeWholeFile(path, bytes, error);
+}

@@ -1,0 +1,149 @@
+// Whole-file writes: a failed write keeps the old file, and says why. The full disk is a
+// file-size limit on a child process, which needs no privileges.
+#include "core/settings_file.h"
+#include "core/whole_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool putFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+struct ChildRun {
+    int exitCode = -1;
+    QString out;
+};
+
+// Runs the writer with files limited to limitBytes; the limit's signal is ignored, so a
+// write beyond it fails with EFBIG, as on a full disk.
+ChildRun runLimited(const QStringList& args, qint64 limitBytes) {
+    QProcess child;
+    child.setChildProcessModifier([limitBytes] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(limitBytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    child.start(QStringLiteral(LIMITED_WRITER_PATH), args);
+    ChildRun r;
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        return r;
+    }
+    r.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+    r.out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    return r;
+}
+
+const QByteArray kOldSettings = "[old]\nkept=\"the old file\"\n";
+
+} // namespace
+
+class TestWholeFile : public QObject {
+    Q_OBJECT
+private slots:
+    void sizeLimitKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("reason"); // empty: the write succeeds
+        const QString tooLarge = QStringLiteral("File too large");
+        const QString incomplete =
+            QStringLiteral("the written settings did not read back complete");
+        // Below 16 KB a file lives in Qt's write buffer until the end.
+        QTest::newRow("bytes within the limit") << "bytes" << 1000 << "";
+        QTest::newRow("short bytes") << "bytes" << 3000 << tooLarge;
+        QTest::newRow("short trace") << "trace" << 450 << tooLarge;
+        QTest::newRow("long trace") << "trace" << 30000 << tooLarge;
+        QTest::newRow("small image") << "image" << 40 << tooLarge;
+        QTest::newRow("large image") << "image" << 400 << tooLarge;
+        QTest::newRow("settings within the limit") << "settings" << 3 << "";
+        QTest::newRow("short settings") << "settings" << 50 << incomplete;
+        QTest::newRow("long settings") << "settings" << 2000 << incomplete;
+    }
+    void sizeLimitKeepsTheOldFile() {
+        QFETCH(QString, kind);
+        QFETCH(int, size);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString name = kind == "image" ? "target.png" : "target";
+        const QString path = dir.filePath(name);
+        const QByteArray old = kind == "settings" ? kOldSettings : QByteArray("old bytes\n");
+        QVERIFY(putFile(path, old));
+
+        const ChildRun r = runLimited({kind, path, QString::number(size)}, 2048);
+        QCOMPARE(r.out, reason);
+        QCOMPARE(r.exitCode, reason.isEmpty() ? 0 : 1);
+        if (!reason.isEmpty())
+            QCOMPARE(fileBytes(path), old);
+        else if (kind == "settings")
+            QCOMPARE(QSettings(path, QSettings::IniFormat).value("old/kept").toString(),
+                     QString("the old file"));
+        else
+            QVERIFY(fileBytes(path) != old);
+        // Nothing is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{name});
+    }
+
+    void settingsKeepKeysNobodyWrites_data() {
+        QTest::addColumn<QByteArray>("old"); // "<none>": no file yet
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("no file yet") << QByteArray("<none>") << QStringList{"new/value"};
+        QTest::newRow("an empty file") << QByteArray() << QStringList{"new/value"};
+        QTest::newRow("other keys stay") << kOldSettings << QStringList{"new/value", "old/kept"};
+        // A file Qt reads with a format error is still saved, and the save says it worked.
+        QTest::newRow("corrupt file")
+            << QByteArray("[broken\nx=1\n") << QStringList{"broken/x", "new/value"};
+    }
+    void settingsKeepKeysNobodyWrites() {
+        QFETCH(QByteArray, old);
+        QFETCH(QStringList, keys);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.ini");
+        if (old != "<none>")
+            QVERIFY(putFile(path, old));
+        QString error;
+        QVERIFY2(saveSettingsFile(
+                     path,
+                     [](QSettings& file) {
+                         file.setValue("new/value", QStringList{"a", "b, c"});
+                         file.setValue("new/bytes", QByteArray("\0\1", 2));
+                         file.remove("new/bytes");
+                     },
+                     error),
+                 qPrintable(error));
+        const QSettings back(path, QSettings::IniFormat);
+        QCOMPARE(back.allKeys(), keys);
+        QCOMPARE(back.value("new/value").toStringList(), (QStringList{"a", "b, c"}));
+    }
+
+    void settingsFolderMissing() {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!saveSettingsFile(
+            dir.filePath("missing/s.ini"), [](QSettings& file) { file.setValue("a", 1); }, error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("missing")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWholeFile)
+#include "test_whole_file.moc"
