@@ -34,6 +34,8 @@ endfunction()
 
 # brelix_test(name SOURCES ... LIBS ...): one Qt Test executable registered with CTest.
 # Each test gets its own HOME and runtime folder so it never writes outside the build tree.
+# intercept_tls_get_addr=0: LeakSanitizer's exit-time scan of LLVM 14 misreads the dynamic
+# thread-local block of the JPEG library and crashes now and then after every case passed.
 function(brelix_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -48,7 +50,8 @@ function(brelix_test name)
         TIMEOUT 600
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_RUNTIME_DIR=${home}/runtime;\
 LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;\
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0;\
+UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
 # brelix_bench(name SOURCES ... LIBS ...): a Google Benchmark executable, not run by the tests.
