@@ -62,9 +62,10 @@ function(brelix_bench name)
     target_link_libraries(${name} PRIVATE brelix_options benchmark::benchmark ${ARG_LIBS})
 endfunction()
 
-# brelix_fuzz(name SECONDS n SOURCES ... LIBS ...): a libFuzzer target, run briefly as a test.
+# brelix_fuzz(name SECONDS n [SEEDS folder] SOURCES ... LIBS ...): a libFuzzer target, run
+# briefly as a test; the seed folder (beside the target's source) starts its corpus.
 function(brelix_fuzz name)
-    cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SECONDS;SEEDS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE brelix_options ${ARG_LIBS})
@@ -76,9 +77,13 @@ function(brelix_fuzz name)
         endif()
         set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
         file(MAKE_DIRECTORY ${corpus})
+        set(seeds)
+        if(ARG_SEEDS)
+            set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS})
+        endif()
         add_test(NAME ${name}
             COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=1024 -malloc_limit_mb=256
-                    -print_final_stats=1 ${corpus})
+                    -print_final_stats=1 ${corpus} ${seeds})
         set_tests_properties(${name} PROPERTIES TIMEOUT 900
             ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
     endif()

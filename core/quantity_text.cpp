@@ -138,6 +138,16 @@ std::optional<double> parseTime(const QString& text) {
     return number / 1e6; // u, micro sign or Greek mu
 }
 
+std::optional<double> parseLevel(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QChar(0x2212), QLatin1Char('-')); // the minus sign the editors show
+    static const QRegularExpression re =
+        compiledRegex(QStringLiteral(R"(^[-+]?(\d+[.,]?\d*|[.,]\d+)$)"));
+    if (!re.match(t).hasMatch())
+        return std::nullopt;
+    return numberFrom(t);
+}
+
 double snapToStep(double value, double step) {
     if (step > 0)
         return std::round(value / step) * step;

@@ -19,5 +19,8 @@ double niceStep(double x);
 std::optional<double> parseFrequency(const QString& text, double defaultFactor);
 // Time in seconds; lower-case m, u, µ, μ and n prefixes, optional s. Empty when no time.
 std::optional<double> parseTime(const QString& text);
+// Level typed by the user: a plain decimal number with point or comma and an optional sign
+// (the minus sign U+2212 too), without exponent or unit. Empty when the text is no level.
+std::optional<double> parseLevel(const QString& text);
 // value moved to the nearest multiple of step (halves away from zero); unchanged for step <= 0.
 double snapToStep(double value, double step);

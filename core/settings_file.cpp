@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -19,8 +18,25 @@ bool sameStoredValue(const QVariant& written, const QVariant& read) {
     case QMetaType::QByteArray:
         return read.toByteArray() == written.toByteArray();
     default:
-        return read.toString() == written.toString();
+        return read.isValid() && read.toString() == written.toString();
     }
+}
+
+// Every key that holds a value, looked up as QSettings looks keys up (without leading,
+// trailing or doubled slashes). Keys a file lists but Qt cannot look up ("portv/e/=x", "[]")
+// are Qt's own to keep or drop, as are invalid values (an empty list): a write cut short still
+// loses the keys with values after the cut.
+QList<std::pair<QString, QVariant>> valuesOf(const QSettings& settings) {
+    QList<std::pair<QString, QVariant>> values;
+    const QStringList keys = settings.allKeys();
+    for (const QString& key : keys) {
+        const QString lookedUp =
+            key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+        const QVariant value = settings.value(lookedUp);
+        if (value.isValid())
+            values.append({lookedUp, value});
+    }
+    return values;
 }
 
 bool readWholeFile(const QString& path, QByteArray& bytes, QString& error) {
@@ -55,14 +71,12 @@ bool saveSettingsFile(const QString& path, const std::function<void(QSettings&)>
             return false;
     }
 
-    QMap<QString, QVariant> written;
+    QList<std::pair<QString, QVariant>> written;
     {
         QSettings settings(draft, QSettings::IniFormat);
         fill(settings);
         settings.sync();
-        const QStringList keys = settings.allKeys();
-        for (const QString& key : keys)
-            written.insert(key, settings.value(key));
+        written = valuesOf(settings);
     }
 
     // QSettings remembers what it wrote under the draft's name (also when the disk took only
@@ -74,10 +88,10 @@ bool saveSettingsFile(const QString& path, const std::function<void(QSettings&)>
             error = QStringLiteral("cannot rename ") + draft;
             return false;
         }
-        const QSettings back(check, QSettings::IniFormat);
-        bool complete = back.allKeys().size() == written.size();
-        for (auto it = written.cbegin(); complete && it != written.cend(); ++it)
-            complete = back.contains(it.key()) && sameStoredValue(it.value(), back.value(it.key()));
+        const QSettings read(check, QSettings::IniFormat);
+        bool complete = true;
+        for (qsizetype i = 0; complete && i < written.size(); ++i)
+            complete = sameStoredValue(written.at(i).second, read.value(written.at(i).first));
         if (!complete) {
             error = QStringLiteral("the written settings did not read back complete");
             return false;

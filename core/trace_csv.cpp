@@ -2,6 +2,7 @@
 
 #include "core/whole_file.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -193,29 +194,16 @@ bool writeTraceCsv(const QString& path, const Trace& trace, const CsvOptions& op
                           FileForm::Text);
 }
 
-std::optional<Trace> parseTraceCsv(const QByteArray& text, QString& error) {
-    RowReader rows;
-    qsizetype from = 0;
-    while (from < text.size() && !rows.full()) {
-        qsizetype to = text.indexOf('\n', from);
-        to = to < 0 ? text.size() : to + 1;
-        rows.addLine(QByteArrayView(text).sliced(from, to - from));
-        from = to;
-    }
-    return rows.finish(error);
-}
+namespace {
 
-std::optional<Trace> readTraceCsv(const QString& path, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    RowReader rows;
+// Feeds the lines of a device to the rows, until the rows are full. Read as bytes: the rows
+// take LF and CR LF line ends themselves, and Qt's text mode drops a lone CR inside a line in
+// some devices only, which could join "-3<CR>3" into a row of -33.
+void readLines(QIODevice& device, RowReader& rows) {
     QByteArray line;
     bool overlong = false;
-    while (!file.atEnd() && !rows.full()) {
-        const QByteArray piece = file.readLine(4096);
+    while (!device.atEnd() && !rows.full()) {
+        const QByteArray piece = device.readLine(4096);
         if (piece.isEmpty())
             break;
         // A line longer than any row is dropped without holding it in memory.
@@ -235,6 +223,27 @@ std::optional<Trace> readTraceCsv(const QString& path, QString& error) {
     }
     if (!overlong && !line.isEmpty())
         rows.addLine(line);
+}
+
+} // namespace
+
+std::optional<Trace> parseTraceCsv(const QByteArray& text, QString& error) {
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    RowReader rows;
+    readLines(buffer, rows);
+    return rows.finish(error);
+}
+
+std::optional<Trace> readTraceCsv(const QString& path, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    RowReader rows;
+    readLines(file, rows);
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return std::nullopt;

@@ -20,8 +20,8 @@ QString traceCsvText(const Trace& trace, const CsvOptions& options, const QStrin
 bool writeTraceCsv(const QString& path, const Trace& trace, const CsvOptions& options,
                    QString& error, const QString& comment = {});
 
-// Rows of a trace file read back into a trace with its grid rebuilt from the frequencies;
-// empty with the reason in error.
+// The text of a trace file read as readTraceCsv reads the file: rows back into a trace with
+// its grid rebuilt from the frequencies; empty with the reason in error.
 std::optional<Trace> parseTraceCsv(const QByteArray& text, QString& error);
 
 // Reads a trace file; empty with the reason in error.

@@ -1,11 +1,12 @@
 #include "panels/digit_edit.h"
 
+#include "core/quantity_text.h"
+
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -260,16 +261,9 @@ std::optional<double> DigitEdit::parse(const QString& typed) const {
     if (parser) {
         v = parser(typed);
     } else {
-        QString t = typed;
-        t.replace(kMinusSign, QLatin1Char('-'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        t = t.trimmed();
-        static const QRegularExpression plainNumber(
-            QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-        bool ok = false;
-        const double number = t.toDouble(&ok);
-        if (plainNumber.match(t).hasMatch() && ok)
-            v = number * scale;
+        v = parseLevel(typed);
+        if (v)
+            *v *= scale;
     }
     if (v && !std::isfinite(*v))
         return std::nullopt;

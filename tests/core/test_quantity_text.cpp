@@ -15,6 +15,8 @@ private slots:
     void parseFrequency();
     void parseTime_data();
     void parseTime();
+    void parseLevel_data();
+    void parseLevel();
     void niceStep_data();
     void niceStep();
     void snapToStep_data();
@@ -140,6 +142,34 @@ void TestQuantityText::parseTime() {
     QCOMPARE(s.has_value(), valid);
     if (valid)
         QCOMPARE(*s, expected);
+}
+
+void TestQuantityText::parseLevel_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("negative") << "-40" << true << -40.0;
+    QTest::newRow("minus sign, decimal comma") << QString::fromUtf8("\u221212,5") << true << -12.5;
+    QTest::newRow("plus, blanks") << " +3.25 " << true << 3.25;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("trailing point") << "5." << true << 5.0;
+    QTest::newRow("exponent") << "1e3" << false << 0.0;
+    QTest::newRow("unit") << "-40 dBm" << false << 0.0;
+    QTest::newRow("lone sign") << "-" << false << 0.0;
+    QTest::newRow("lone comma") << "," << false << 0.0;
+    QTest::newRow("two separators") << "1,2.3" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("overflowing digits") << QString(400, '9') << false << 0.0;
+}
+
+void TestQuantityText::parseLevel() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, expected);
+    const std::optional<double> level = ::parseLevel(text);
+    QCOMPARE(level.has_value(), valid);
+    if (valid)
+        QCOMPARE(*level, expected);
 }
 
 void TestQuantityText::niceStep_data() {

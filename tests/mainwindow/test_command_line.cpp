@@ -1,14 +1,13 @@
 // The built program: its command line, exit codes, scripts against the simulator and the
 // settings file it writes when it closes.
+#include "file_size_limit.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -42,17 +41,8 @@ public:
         env.insert(QStringLiteral("HOME"), dir.path());
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
-        if (fileSizeLimit > 0) {
-            // A full disk without privileges: writes beyond the limit fail with EFBIG.
-            const qint64 limitBytes = fileSizeLimit;
-            process.setChildProcessModifier([limitBytes] {
-                rlimit limit{};
-                getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = rlim_t(limitBytes);
-                setrlimit(RLIMIT_FSIZE, &limit);
-                std::signal(SIGXFSZ, SIG_IGN);
-            });
-        }
+        if (fileSizeLimit > 0)
+            limitFileSize(process, fileSizeLimit);
         process.start(QStringLiteral(BRELIX_APP_PATH), args);
         Run r;
         if (!process.waitForFinished(120000)) {

@@ -186,6 +186,9 @@ private slots:
             << QByteArray("# x\n100;0\nskip\n200;0\n300;0\n450;0\n")
             << "frequencies are neither evenly nor logarithmically spaced (row 2)"
             << QList<double>{} << QList<double>{} << false;
+        QTest::newRow("a lone CR inside a line keeps its parts apart")
+            << QByteArray("100;-3\r3\n200;0\n300;0\n") << "" << QList<double>{200, 300}
+            << QList<double>{0, 0} << false;
         QTest::newRow("overlong and non-finite lines skipped")
             << (QByteArray(5000, ' ') + "5;5\n1e999;0\n7;1e999\n100;1\n200;2\n") << ""
             << QList<double>{100, 200} << QList<double>{1, 2} << false;

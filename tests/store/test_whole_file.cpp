@@ -2,6 +2,7 @@
 // file-size limit on a child process, which needs no privileges.
 #include "core/settings_file.h"
 #include "core/whole_file.h"
+#include "file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -34,13 +32,7 @@ struct ChildRun {
 // write beyond it fails with EFBIG, as on a full disk.
 ChildRun runLimited(const QStringList& args, qint64 limitBytes) {
     QProcess child;
-    child.setChildProcessModifier([limitBytes] {
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = rlim_t(limitBytes);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_IGN);
-    });
+    limitFileSize(child, limitBytes);
     child.start(QStringLiteral(LIMITED_WRITER_PATH), args);
     ChildRun r;
     if (!child.waitForFinished(60000)) {
@@ -112,6 +104,10 @@ private slots:
         // A file Qt reads with a format error is still saved, and the save says it worked.
         QTest::newRow("corrupt file")
             << QByteArray("[broken\nx=1\n") << QStringList{"broken/x", "new/value"};
+        // Keys Qt lists but cannot look up, or writes back under another name, do not stop it.
+        QTest::newRow("keys Qt cannot look up")
+            << QByteArray("[]\nunit=dBm\n[device]\nportv/e/=x\n[markers]\n=true\n")
+            << QStringList{"markers/", "new/value", "unit"};
     }
     void settingsKeepKeysNobodyWrites() {
         QFETCH(QByteArray, old);
