@@ -89,7 +89,7 @@ private slots:
             QCOMPARE(QSettings(path, QSettings::IniFormat).value("old/kept").toString(),
                      QString("the old file"));
         else
-            QVERIFY(fileBytes(path) != old);
+            QCOMPARE(fileBytes(path), QByteArray(size, 'b'));
         // Nothing is left beside it.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{name});
