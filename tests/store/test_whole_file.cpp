@@ -108,6 +108,9 @@ private slots:
         QTest::newRow("keys Qt cannot look up")
             << QByteArray("[]\nunit=dBm\n[device]\nportv/e/=x\n[markers]\n=true\n")
             << QStringList{"markers/", "new/value", "unit"};
+        // A lone surrogate escape goes back as the replacement character.
+        QTest::newRow("lone surrogate") << QByteArray("[file]\nsweep_name=t\\xd9d0\n")
+                                        << QStringList{"file/sweep_name", "new/value"};
     }
     void settingsKeepKeysNobodyWrites() {
         QFETCH(QByteArray, old);
