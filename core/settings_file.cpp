@@ -10,38 +10,41 @@
 
 namespace {
 
-// A text as the UTF-8 file gives it back: Qt writes a lone surrogate (a "\xd9d0" escape read
-// from a file) as the replacement character, or not at all at the end of the text.
-QString storedText(const QString& text) {
-    QString stored;
-    stored.reserve(text.size());
+// A text as compared after the write. Qt writes a lone surrogate (a "\xd9d0" escape read
+// from a file) as a replacement character, which may land later in the same value or in the
+// next one, or drops it; so both are left out of the comparison.
+QString comparableText(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            stored += c;
-            stored += text.at(++i);
-        } else if (!c.isSurrogate()) {
-            stored += c;
-        } else if (i + 1 < text.size()) {
-            stored += QChar(QChar::ReplacementCharacter);
+            kept += c;
+            kept += text.at(++i);
+        } else if (!c.isSurrogate() && c != QChar::ReplacementCharacter) {
+            kept += c;
         }
     }
-    return stored;
+    return kept;
+}
+
+QStringList comparableTexts(const QStringList& texts) {
+    QStringList kept;
+    for (const QString& text : texts)
+        kept.append(comparableText(text));
+    return kept;
 }
 
 // The ini file keeps scalars as text and gives a one-element list back as a plain text.
 bool sameStoredValue(const QVariant& written, const QVariant& read) {
     switch (written.typeId()) {
-    case QMetaType::QStringList: {
-        QStringList texts = written.toStringList();
-        for (QString& text : texts)
-            text = storedText(text);
-        return read.toStringList() == texts;
-    }
+    case QMetaType::QStringList:
+        return comparableTexts(read.toStringList()) == comparableTexts(written.toStringList());
     case QMetaType::QByteArray:
         return read.toByteArray() == written.toByteArray();
     default:
-        return read.isValid() && read.toString() == storedText(written.toString());
+        return read.isValid() &&
+               comparableText(read.toString()) == comparableText(written.toString());
     }
 }
 
