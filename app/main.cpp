@@ -1,5 +1,6 @@
 #include "autotest/auto_test.h"
 #include "core/app_settings.h"
+#include "core/settings_file.h"
 #include "i18n/languages.h"
 #include "i18n/retranslate.h"
 #include "ui/main_window.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDebug>
 #include <QPointer>
 #include <QSettings>
 
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     const QString iniPath = parser.isSet(ini) ? parser.value(ini) : defaultSettingsPath();
+    QString error;
+    if (!disarmSettingsFile(iniPath, error))
+        qWarning().noquote() << QStringLiteral("Cannot save %1: %2").arg(iniPath, error);
     setCurrentLanguage(chooseLanguage(parser, lang, iniPath));
     const bool simulator =
         parser.isSet(sim) || parser.value(port).startsWith(QStringLiteral("sim:"));

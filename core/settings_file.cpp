@@ -48,10 +48,27 @@ bool sameStoredValue(const QVariant& written, const QVariant& read) {
     }
 }
 
-// Every key that holds a value, looked up as QSettings looks keys up (without leading,
-// trailing or doubled slashes). Keys a file lists but Qt cannot look up ("portv/e/=x", "[]")
-// are Qt's own to keep or drop, as are invalid values (an empty list): a write cut short still
-// loses the keys with values after the cut.
+// The kinds of value the program writes; what else a file holds (rectangles, sizes, decoded
+// binary values) is Qt's own to write back as it does.
+bool isWrittenKind(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+    case QMetaType::QByteArray:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every key with a value of those kinds, looked up as QSettings looks keys up (without
+// leading, trailing or doubled slashes). Keys a file lists but Qt cannot look up
+// ("portv/e/=x", "[]") are Qt's own to keep or drop: a write cut short still loses the keys
+// with values after the cut.
 QList<std::pair<QString, QVariant>> valuesOf(const QSettings& settings) {
     QList<std::pair<QString, QVariant>> values;
     const QStringList keys = settings.allKeys();
@@ -59,7 +76,7 @@ QList<std::pair<QString, QVariant>> valuesOf(const QSettings& settings) {
         const QString lookedUp =
             key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
         const QVariant value = settings.value(lookedUp);
-        if (value.isValid())
+        if (isWrittenKind(value))
             values.append({lookedUp, value});
     }
     return values;
@@ -81,6 +98,31 @@ bool readWholeFile(const QString& path, QByteArray& bytes, QString& error) {
 
 } // namespace
 
+QByteArray disarmedSettings(QByteArray text) {
+    static const QByteArray variant = QByteArrayLiteral("@Variant(");
+    for (qsizetype at = text.indexOf(variant); at >= 0; at = text.indexOf(variant, at + 2)) {
+        qsizetype before = at - 1;
+        if (before >= 0 && text.at(before) == '"')
+            --before;
+        while (before >= 0 && (text.at(before) == ' ' || text.at(before) == '\t'))
+            --before;
+        // Only where a value or a list element begins; "@@Variant(" is plain text already.
+        if (before >= 0 && (text.at(before) == '=' || text.at(before) == ','))
+            text.insert(at, '@');
+    }
+    return text;
+}
+
+bool disarmSettingsFile(const QString& path, QString& error) {
+    if (!QFileInfo::exists(path))
+        return true;
+    QByteArray text;
+    if (!readWholeFile(path, text, error))
+        return false;
+    const QByteArray disarmed = disarmedSettings(text);
+    return disarmed == text || writeWholeFile(path, disarmed, error);
+}
+
 bool saveSettingsFile(const QString& path, const std::function<void(QSettings&)>& fill,
                       QString& error) {
     const QFileInfo target(path);
@@ -93,7 +135,8 @@ bool saveSettingsFile(const QString& path, const std::function<void(QSettings&)>
     const QString draft = work.filePath(QStringLiteral("draft.ini"));
     if (target.exists()) {
         QByteArray old;
-        if (!readWholeFile(path, old, error) || !writeWholeFile(draft, old, error))
+        if (!readWholeFile(path, old, error) ||
+            !writeWholeFile(draft, disarmedSettings(old), error))
             return false;
     }
 

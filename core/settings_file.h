@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -12,3 +13,12 @@ class QSettings;
 // then replaces the old file. False with the reason in error.
 bool saveSettingsFile(const QString& path, const std::function<void(QSettings&)>& fill,
                       QString& error);
+
+// An ini text with every value and list element that begins with "@Variant(" turned into plain
+// text ("@@Variant("). Qt decodes such a value from binary data, and a few bytes of it can ask
+// for gigabytes; the program never writes one.
+QByteArray disarmedSettings(QByteArray text);
+
+// Disarms the settings file before anything reads it (written back only when it changes).
+// False with the reason when that write fails.
+bool disarmSettingsFile(const QString& path, QString& error);

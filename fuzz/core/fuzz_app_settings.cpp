@@ -83,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
     }
 
+    // As the program starts: the file is disarmed before it is read.
+    QString error;
+    require(disarmSettingsFile(path, error));
     AppSettings first = loadFrom(path);
     checkRanges(first);
     saveOver(path, first);

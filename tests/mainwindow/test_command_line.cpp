@@ -95,6 +95,7 @@ private slots:
     void connectSweepAndRanges();
     void settingsRoundTrip();
     void fullDiskLosesNothing();
+    void encodedValuesInTheSettingsAreText();
 };
 
 void TestCommandLine::helpAndVersion_data() {
@@ -347,6 +348,21 @@ void TestCommandLine::fullDiskLosesNothing() {
                                     .arg(program.path(QStringLiteral("out/log.txt")))})
         QVERIFY2(r.err.contains(told), qPrintable(told + QStringLiteral(" missing in ") + r.err));
     QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+}
+
+// Qt decodes a value that begins with "@Variant(" from binary data; these few bytes ask for a
+// list of two thousand million values. The program starts and keeps the value as text.
+void TestCommandLine::encodedValuesInTheSettingsAreText() {
+    Program program;
+    QFile file(program.ini());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[sweep]\nstart_hz=12000000\nx=@Variant(\\0\\0\\0\\t\x7f\xff\xff\xff)\n");
+    file.close();
+    const Run r = program.run(program.base(), QStringLiteral("check @startEdit == 12\n"));
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QVariant kept = QSettings(program.ini(), QSettings::IniFormat).value("sweep/x");
+    QCOMPARE(kept.typeId(), int(QMetaType::QString));
+    QVERIFY(kept.toString().startsWith(QLatin1String("@Variant(")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -134,6 +134,46 @@ private slots:
         QCOMPARE(back.value("new/value").toStringList(), (QStringList{"a", "b, c"}));
     }
 
+    // Qt decodes a value that begins with "@Variant(" from binary data; these few bytes ask
+    // for a list of two thousand million values.
+    void settingsAreDisarmed_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("disarmed");
+        const QByteArray huge = "@Variant(\\0\\0\\0\\t\x7f\xff\xff\xff)";
+        QTest::newRow("a value") << "[sweep]\nx=" + huge + "\n"
+                                 << "[sweep]\nx=@" + huge + "\n";
+        QTest::newRow("blanks and a quote") << "x = \"" + huge << "x = \"@" + huge;
+        QTest::newRow("a list element") << "x=a, " + huge + ", b"
+                                        << "x=a, @" + huge + ", b";
+        QTest::newRow("two") << "x=" + huge + "\ny=" + huge << "x=@" + huge + "\ny=@" + huge;
+        QTest::newRow("plain text already") << "x=@" + huge << "x=@" + huge;
+        QTest::newRow("inside a text") << "x=a " + huge << "x=a " + huge;
+        QTest::newRow("nothing to do")
+            << QByteArray("[a]\nb=@ByteArray(x)\n") << QByteArray("[a]\nb=@ByteArray(x)\n");
+    }
+    void settingsAreDisarmed() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, disarmed);
+        QCOMPARE(disarmedSettings(text), disarmed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.ini");
+        QVERIFY(putFile(path, text));
+        QString error;
+        QVERIFY(disarmSettingsFile(path, error));
+        QCOMPARE(fileBytes(path), disarmed);
+        // Read as texts, nothing decoded.
+        const QSettings file(path, QSettings::IniFormat);
+        const QStringList keys = file.allKeys();
+        for (const QString& key : keys) {
+            const int type = file.value(key).typeId();
+            QVERIFY2(type == QMetaType::QString || type == QMetaType::QStringList ||
+                         type == QMetaType::QByteArray,
+                     qPrintable(key));
+        }
+        QVERIFY(disarmSettingsFile(dir.filePath("none.ini"), error));
+        QVERIFY(!QFile::exists(dir.filePath("none.ini")));
+    }
+
     void settingsFolderMissing() {
         QTemporaryDir dir;
         QString error;
