@@ -123,6 +123,50 @@ bool disarmSettingsFile(const QString& path, QString& error) {
     return disarmed == text || writeWholeFile(path, disarmed, error);
 }
 
+namespace {
+
+enum class Draft { Written, ReadsBackOtherwise, Failed };
+
+// Writes the settings into a new draft in folder, starting from old when given, and reads
+// it back from disk; bytes holds the draft's file when it is Written.
+Draft writeDraft(const QTemporaryDir& folder, const QString& name, const QByteArray* old,
+                 const std::function<void(QSettings&)>& fill, QByteArray& bytes, QString& error) {
+    const QString draft = folder.filePath(name + QStringLiteral(".ini"));
+    if (old && !writeWholeFile(draft, *old, error))
+        return Draft::Failed;
+    QList<std::pair<QString, QVariant>> written;
+    {
+        QSettings settings(draft, QSettings::IniFormat);
+        fill(settings);
+        settings.sync();
+        written = valuesOf(settings);
+    }
+    bytes.clear();
+    if (!QFile::exists(draft)) {
+        if (written.isEmpty())
+            return Draft::Written; // nothing to save
+        error = QStringLiteral("the settings were not written");
+        return Draft::Failed;
+    }
+    // QSettings remembers what it wrote under the draft's name (also when the disk took only
+    // part of it); under a new name the file is read from disk.
+    const QString check = folder.filePath(name + QStringLiteral(".check.ini"));
+    if (!QFile::rename(draft, check)) {
+        error = QStringLiteral("cannot rename ") + draft;
+        return Draft::Failed;
+    }
+    const QSettings read(check, QSettings::IniFormat);
+    for (const auto& [key, value] : written) {
+        if (!sameStoredValue(value, read.value(key))) {
+            error = QStringLiteral("the written settings did not read back complete");
+            return Draft::ReadsBackOtherwise;
+        }
+    }
+    return readWholeFile(check, bytes, error) ? Draft::Written : Draft::Failed;
+}
+
+} // namespace
+
 bool saveSettingsFile(const QString& path, const std::function<void(QSettings&)>& fill,
                       QString& error) {
     const QFileInfo target(path);
@@ -132,44 +176,20 @@ bool saveSettingsFile(const QString& path, const std::function<void(QSettings&)>
         error = work.errorString();
         return false;
     }
-    const QString draft = work.filePath(QStringLiteral("draft.ini"));
+    QByteArray bytes;
+    Draft draft = Draft::Failed;
     if (target.exists()) {
         QByteArray old;
-        if (!readWholeFile(path, old, error) ||
-            !writeWholeFile(draft, disarmedSettings(old), error))
+        if (!readWholeFile(path, old, error))
             return false;
+        old = disarmedSettings(old);
+        draft = writeDraft(work, QStringLiteral("kept"), &old, fill, bytes, error);
+        // Keys of the old file that Qt writes back otherwise (a "[/view]" section shadows
+        // "view/..." once written) must not stop the save: then without them.
+        if (draft == Draft::ReadsBackOtherwise)
+            draft = writeDraft(work, QStringLiteral("own"), nullptr, fill, bytes, error);
+    } else {
+        draft = writeDraft(work, QStringLiteral("own"), nullptr, fill, bytes, error);
     }
-
-    QList<std::pair<QString, QVariant>> written;
-    {
-        QSettings settings(draft, QSettings::IniFormat);
-        fill(settings);
-        settings.sync();
-        written = valuesOf(settings);
-    }
-
-    // QSettings remembers what it wrote under the draft's name (also when the disk took only
-    // part of it); under a new name the file is read from disk.
-    const QString check = work.filePath(QStringLiteral("check.ini"));
-    QByteArray bytes;
-    if (QFile::exists(draft)) {
-        if (!QFile::rename(draft, check)) {
-            error = QStringLiteral("cannot rename ") + draft;
-            return false;
-        }
-        const QSettings read(check, QSettings::IniFormat);
-        bool complete = true;
-        for (qsizetype i = 0; complete && i < written.size(); ++i)
-            complete = sameStoredValue(written.at(i).second, read.value(written.at(i).first));
-        if (!complete) {
-            error = QStringLiteral("the written settings did not read back complete");
-            return false;
-        }
-        if (!readWholeFile(check, bytes, error))
-            return false;
-    } else if (!written.isEmpty()) {
-        error = QStringLiteral("the settings were not written");
-        return false;
-    }
-    return writeWholeFile(path, bytes, error);
+    return draft == Draft::Written && writeWholeFile(path, bytes, error);
 }

@@ -68,7 +68,8 @@ private slots:
         QTest::newRow("large image") << "image" << 400 << tooLarge;
         QTest::newRow("settings within the limit") << "settings" << 3 << "";
         QTest::newRow("short settings") << "settings" << 50 << incomplete;
-        QTest::newRow("long settings") << "settings" << 2000 << incomplete;
+        QTest::newRow("long settings")
+            << "settings" << 2000 << QStringLiteral("the settings were not written");
     }
     void sizeLimitKeepsTheOldFile() {
         QFETCH(QString, kind);
@@ -104,6 +105,10 @@ private slots:
         // A file Qt reads with a format error is still saved, and the save says it worked.
         QTest::newRow("corrupt file")
             << QByteArray("[broken\nx=1\n") << QStringList{"broken/x", "new/value"};
+        // A malformed key that Qt writes back under the name of a written key, and then reads
+        // in its place ("[/new" gives "new/value"), goes, so that the save reads back.
+        QTest::newRow("a key shadowing a written one")
+            << QByteArray("e=\n[/new\nvalue=\n") << QStringList{"new/value"};
         // Keys Qt lists but cannot look up, or writes back under another name, do not stop it.
         QTest::newRow("keys Qt cannot look up")
             << QByteArray("[]\nunit=dBm\n[device]\nportv/e/=x\n[markers]\n=true\n")
