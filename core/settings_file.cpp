@@ -10,20 +10,16 @@
 
 namespace {
 
-// A text as compared after the write. Qt writes a lone surrogate (a "\xd9d0" escape read
-// from a file) as a replacement character, which may land later in the same value or in the
-// next one, or drops it; so both are left out of the comparison.
+// A text as compared after the write: without surrogates and replacement characters. Qt's
+// writer turns a lone surrogate (a "\xd9d0" escape read from a file) into a replacement
+// character, which may land later in this value or the next, drops it, or pairs it with a
+// lone surrogate further on; the characters they make are left out on both sides.
 QString comparableText(const QString& text) {
     QString kept;
     kept.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+    for (const QChar c : text) {
+        if (!c.isSurrogate() && c != QChar::ReplacementCharacter)
             kept += c;
-            kept += text.at(++i);
-        } else if (!c.isSurrogate() && c != QChar::ReplacementCharacter) {
-            kept += c;
-        }
     }
     return kept;
 }
