@@ -1,55 +1,49 @@
 #include "device/device_link.h"
 
 #include "core/device_model.h"
-#include "core/generator_model.h"
 
 void DeviceLink::setGenerator(GenConfig g) {
-    genConfig = info.model ? normalizeGenConfig(g, info) : g;
+    generatorPump.setConfig(g, info);
     pump();
 }
 
-void DeviceLink::setActivity(int a) {
-    if (!handshakeDone || a == activity)
+void DeviceLink::setActivity(Activity a) {
+    if (!handshakeDone || a == generatorPump.activity())
         return;
     if (a == Generator) {
-        genSavedScan = scanMode;
-        setScan(Off);
-        activity = Generator;
-        generatorMirror = GeneratorMirror::fresh(generatorMirror);
+        const ScanMode running = scanMode;
+        applyScan(Off);
+        generatorPump.enter(running);
         emit activityChanged(Generator);
     } else {
-        activity = Analyzer;
+        const ScanMode saved = generatorPump.leave();
         dropTuningCommands();
-        const int path = info.model && info.model->hasHighInput ? config.inputPath : 0;
+        const InputPath path =
+            info.model && info.model->hasHighInput ? config.inputPath : InputPath::Low;
         // Switching the input brings the device back to its analyzer.
-        queueChecked({path == 1 ? QByteArray("mode high input") : QByteArray("mode low input")},
+        queueChecked({path == InputPath::High ? QByteArray("mode high input")
+                                              : QByteArray("mode low input")},
                      false);
         analyzerMirror = AnalyzerMirror();
         analyzerMirror.inputPath = path;
-        generatorMirror = GeneratorMirror::fresh(generatorMirror);
         emit activityChanged(Analyzer);
         if (a == Analyzer)
-            setScan(genSavedScan);
+            applyScan(saved);
     }
     pump();
 }
 
 void DeviceLink::triggerBurst() {
-    if (!handshakeDone || activity != Generator || !genConfig.type || *genConfig.type != 7)
+    if (!handshakeDone || !generatorPump.canTriggerBurst())
         return;
     queueChecked({QByteArray("modulation trigger")}, true);
 }
 
 void DeviceLink::pumpGenerator() {
-    // The device's own sweep, paused for the analyzer, runs again.
-    if (paused) {
-        queue(textCommand("resume"));
-        return;
-    }
-    if (uiOff)
-        queue(textCommand("ui on"));
+    if (std::optional<Cmd> cmd = generatorPump.nextCommand(shell))
+        queue(std::move(*cmd));
 }
 
 void DeviceLink::dropTuningCommands() {
-    pending.removeIf([](const Cmd& c) { return c.tuning; });
+    commandQueue.removeIf([](const Cmd& c) { return c.tuning; });
 }

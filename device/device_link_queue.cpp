@@ -16,23 +16,13 @@ bool needsHoldoff(const QByteArray& text) {
 } // namespace
 
 void DeviceLink::queue(Cmd cmd) {
-    pending.append(std::move(cmd));
+    commandQueue.append(std::move(cmd));
     pump();
-}
-
-DeviceLink::Cmd
-DeviceLink::textCommand(const QByteArray& text,
-                        std::function<void(bool ok, const QStringList& lines)> done) {
-    Cmd cmd;
-    cmd.text = text;
-    cmd.timeoutMs = kTextTimeoutMs;
-    cmd.done = std::move(done);
-    return cmd;
 }
 
 void DeviceLink::queueChecked(const QList<QByteArray>& commands, bool generator) {
     for (const QByteArray& text : commands)
-        pending.append(
+        commandQueue.append(
             textCommand(text, [this, text, generator](bool ok, const QStringList& lines) {
                 checkRefusal(ok, lines, text, generator);
             }));
@@ -52,8 +42,8 @@ void DeviceLink::checkRefusal(bool ok, const QStringList& lines, const QByteArra
             QStringLiteral("Brelix refused '%1': %2").arg(QString::fromLatin1(text), first));
         return;
     }
-    if (!ok && generator && activity == Generator)
-        updateGeneratorMirror(text, generatorMirror);
+    if (!ok && generator && generatorPump.isGenerating())
+        generatorPump.forget(text);
 }
 
 void DeviceLink::pump() {
@@ -61,58 +51,47 @@ void DeviceLink::pump() {
     updateBusy();
 }
 
+// The next action of an idle link: a queued command, a battery poll, the generator's work, or
+// the commands that prepare a sweep and then its next piece.
 void DeviceLink::pumpStep() {
-    if (!transport || inFlight || draining || holdoffTimer.isActive())
+    if (!transport || !commandQueue.isLineFree())
         return;
-    if (!pending.isEmpty()) {
-        dispatch(pending.takeFirst());
+    if (commandQueue.hasPending()) {
+        dispatch(commandQueue.takeNext());
         return;
     }
     if (!handshakeDone)
         return;
-    const bool cwOrAnalyzer = activity == Analyzer || (genConfig.type && *genConfig.type == 0);
-    if (batteryDue && !remote && cwOrAnalyzer) {
-        batteryDue = false;
-        queue(batteryPoll());
+    if (batteryPoll.takeDue(shell.isRemote(), generatorPump.activity(),
+                            generatorPump.config().type)) {
+        queue(BatteryPoll::command([this](int mV) { emit battery(mV); }));
         return;
     }
-    if (activity == Generator) {
+    if (generatorPump.isGenerating()) {
         pumpGenerator();
         return;
     }
     if (scanMode == Off)
         return;
-    if (!paused) {
-        queue(textCommand("pause"));
+    if (!shell.isPaused()) {
+        queue(pauseCommand());
         return;
     }
     const bool wish = screenOffWhileScanning && info.commands.contains(QLatin1String("ui"));
-    if (wish != uiOff || (wish && uiTitleStale())) {
+    if (wish != shell.isUiOff() || (wish && uiTitleStale())) {
         queue(uiCommand(wish));
         return;
     }
     if (info.model) {
         const QList<QByteArray> commands = analyzerCommands(config, analyzerMirror, *info.model);
         if (!commands.isEmpty()) {
-            piece = -1;
+            sweep.stop();
             queueChecked(commands, false);
             return;
         }
     }
+    // The tracking driver's step joins here, in place of the sweep while tracking is active.
     startSweep();
-}
-
-DeviceLink::Cmd DeviceLink::batteryPoll() {
-    return textCommand("vbat", [this](bool ok, const QStringList& lines) {
-        static const QRegularExpression millivolts(QStringLiteral(R"((\d+)\s*mV)"));
-        if (!ok || lines.isEmpty())
-            return;
-        const QRegularExpressionMatch m = millivolts.match(lines.first());
-        bool converts = false;
-        const int mV = m.hasMatch() ? m.captured(1).toInt(&converts) : 0;
-        if (converts)
-            emit battery(mV);
-    });
 }
 
 void DeviceLink::dispatch(Cmd cmd) {
@@ -122,71 +101,45 @@ void DeviceLink::dispatch(Cmd cmd) {
         pump();
         return;
     }
-    echoSeen = false;
-    blockEnded = false;
-    replyLines.clear();
-    captureData.clear();
     parser.expect(cmd.text, cmd.kind, cmd.captureBytes);
-
     transport->write(cmd.text + '\r');
-    commandClock.start();
-
-    if (cmd.text == "pause")
-        paused = true;
-    else if (cmd.text == "resume")
-        paused = false;
-    if (cmd.text.startsWith("ui off"))
-        uiOff = true;
-    else if (cmd.text == "ui on")
-        uiOff = false;
-    if (cmd.text.startsWith("ui off \""))
-        uiTitle = cmd.text.mid(8, cmd.text.size() - 9);
-
-    if (cmd.kind == 1) {
-        expectedPoints = cmd.points;
-        abortSent = false;
-    } else {
+    shell.apply(cmd);
+    if (cmd.kind == ReplyKind::SweepBlock)
+        sweep.beginBlock(cmd.points);
+    else
         emit traffic(true, QString::fromLatin1(cmd.text), cmd.user);
-    }
-    replyTimer.start(cmd.timeoutMs);
-    inFlight = std::move(cmd);
+    commandQueue.start(std::move(cmd));
 }
 
 void DeviceLink::finish(bool ok) {
-    replyTimer.stop();
-    if (!inFlight)
+    std::optional<CommandQueue::Finished> done = commandQueue.finish();
+    if (!done)
         return;
-    Cmd cmd = std::move(*inFlight);
-    inFlight.reset();
-    // A copy: the completion may write the next command, which clears replyLines.
-    const QStringList lines = replyLines;
-    if (cmd.done)
-        cmd.done(ok, lines);
-    if (transport && info.model && isOldFirmware(info) && needsHoldoff(cmd.text))
-        holdoffTimer.start(kHoldoffMs);
+    if (done->cmd.done)
+        done->cmd.done(ok, done->lines);
+    if (transport && info.model && isOldFirmware(info) && needsHoldoff(done->cmd.text))
+        commandQueue.holdOff();
     pump();
 }
 
 void DeviceLink::onReplyTimeout() {
-    if (!inFlight)
+    const Cmd* cmd = commandQueue.inFlightCommand();
+    if (!cmd)
         return;
-    if (blockEnded || !handshakeDone) {
-        finish(blockEnded);
+    if (commandQueue.isBlockEnded() || !handshakeDone) {
+        finish(commandQueue.isBlockEnded());
         return;
     }
-    emit message(QStringLiteral("No reply to '%1' - resynchronising")
-                     .arg(QString::fromLatin1(inFlight->text)));
-    Cmd cmd = std::move(*inFlight);
-    inFlight.reset();
+    emit message(
+        QStringLiteral("No reply to '%1' - resynchronising").arg(QString::fromLatin1(cmd->text)));
+    std::optional<CommandQueue::Finished> lost = commandQueue.finish();
     startDrain();
-    const QStringList lines = replyLines;
-    if (cmd.done)
-        cmd.done(false, lines);
+    if (lost->cmd.done)
+        lost->cmd.done(false, lost->lines);
     updateBusy();
 }
 
-void DeviceLink::onDrainTimeout() {
-    draining = false;
+void DeviceLink::onDrainEnded() {
     parser.reset();
     pump();
 }
@@ -196,9 +149,8 @@ void DeviceLink::onReadyRead() {
     if (!device)
         return;
     const QByteArray bytes = device->readAll();
-    if (draining) {
-        if (drainClock.elapsed() < kDrainLimitMs)
-            drainTimer.start(kDrainQuietMs);
+    if (commandQueue.isDraining()) {
+        commandQueue.noteArrival();
         return;
     }
     const QList<ShellMessage> messages = parser.feed(bytes);
@@ -213,40 +165,27 @@ void DeviceLink::handleMessage(const ShellMessage& msg) {
     switch (msg.kind) {
     case ShellMessage::Line: {
         checkInterfaceBack(msg.data);
-        const bool answer = inFlight && echoSeen;
-        emit traffic(false, QString::fromLatin1(msg.data), answer && inFlight->user);
-        if (answer && replyLines.size() < kMaxReplyLines)
-            replyLines.append(QString::fromLatin1(msg.data));
+        const Cmd* cmd = commandQueue.inFlightCommand();
+        const bool user = commandQueue.isAnswering() && cmd->user;
+        emit traffic(false, QString::fromLatin1(msg.data), user);
+        commandQueue.take(msg);
         break;
     }
-    case ShellMessage::Echo:
-        echoSeen = true;
-        break;
-    case ShellMessage::Prompt:
-        if (inFlight && echoSeen)
-            finish(true);
-        break;
     case ShellMessage::Samples:
         onSamples(msg.samples);
         break;
     case ShellMessage::BlockEnd:
         onBlockEnd(msg.count);
         break;
-    case ShellMessage::CaptureData:
-        captureData = msg.data;
-        captureRle = msg.rle;
-        break;
     default:
+        if (commandQueue.take(msg))
+            finish(true);
         break;
     }
 }
 
 void DeviceLink::updateBusy() {
-    const bool now = inFlight || !pending.isEmpty() || draining || holdoffTimer.isActive();
-    if (now == busy)
-        return;
-    busy = now;
-    emit busyChanged(busy);
+    commandQueue.updateBusy();
 }
 
 void DeviceLink::writeLine(const QByteArray& text) {
@@ -256,12 +195,12 @@ void DeviceLink::writeLine(const QByteArray& text) {
     emit traffic(true, QString::fromLatin1(text), false);
 }
 
-void DeviceLink::removeQueued(const char* prefix) {
-    pending.removeIf([prefix](const Cmd& c) { return c.text.startsWith(prefix); });
+void DeviceLink::removeQueued(ShellEffect effect) {
+    commandQueue.removeIf([effect](const Cmd& c) { return c.effects.testFlag(effect); });
 }
 
 void DeviceLink::removeQueuedUiOn() {
-    pending.removeIf([](const Cmd& c) { return c.text == "ui on"; });
+    removeQueued(ShellEffect::UiOn);
 }
 
 void DeviceLink::send(QString command) {
@@ -272,9 +211,7 @@ void DeviceLink::send(QString command) {
             send(piece);
         return;
     }
-    Cmd cmd = textCommand(command.toLatin1(), [this, command](bool, const QStringList& lines) {
+    queue(userCommand(command.toLatin1(), [this, command](bool, const QStringList& lines) {
         emit reply(command, lines);
-    });
-    cmd.user = true;
-    queue(std::move(cmd));
+    }));
 }

@@ -18,11 +18,10 @@ void DeviceLink::touch(QPoint lcd, bool down) {
              : QByteArray("release");
     if (down) {
         // At most one touch waits in the queue: a queued one moves to the new position.
-        for (Cmd& queued : pending) {
-            if (queued.text.startsWith("touch ")) {
-                queued.text = text;
-                return;
-            }
+        if (Cmd* queued = commandQueue.findPending(
+                [](const Cmd& c) { return c.text.startsWith("touch "); })) {
+            queued->text = text;
+            return;
         }
     }
     queue(textCommand(text));

@@ -26,3 +26,8 @@ bool isSamePort(const QString& a, const QString& b) {
     return systemLocation(a) == systemLocation(b);
 #endif
 }
+
+bool isDeviceUsbId(quint16 vendorId, quint16 productId) {
+    return (vendorId == 0x0483 && productId == 0x5740) ||
+           (vendorId == 0x1781 && productId == 0x0A44);
+}

@@ -61,8 +61,8 @@ void MainWindow::connectControls() {
     MainWindowUi& f = *ui;
     connect(f.connectButton, &QPushButton::clicked, this, &MainWindow::toggleConnection);
     connect(f.scanButton, &QPushButton::clicked, this,
-            [this](bool down) { session.setScan(down ? 2 : 0); });
-    connect(f.onceButton, &QPushButton::clicked, this, [this] { session.setScan(1); });
+            [this](bool down) { session.setScan(down ? ScanMode::Continuous : ScanMode::Off); });
+    connect(f.onceButton, &QPushButton::clicked, this, [this] { session.setScan(ScanMode::Once); });
     for (QLineEdit* edit : {f.startEdit, f.stopEdit, f.centerEdit, f.spanEdit})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { editRange(edit); });
 
@@ -88,16 +88,16 @@ void MainWindow::connectControls() {
             [this](bool on) { applySweepEdit([on](SweepConfig& c) { c.log = on; }); });
 
     connect(f.calcCombo, &QComboBox::activated, this, [this](int index) {
-        session.traces.setHold(index);
+        session.setHold(holdModeAt(index));
         showTraces(false);
     });
     connect(f.avgCombo, &QComboBox::activated, this, [this](int index) {
-        session.traces.setAverage(1 << std::clamp(index, 0, 6));
+        session.setAverage(averageCountAt(index));
         showTraces(false);
         updateAvgLabel();
     });
     connect(f.avgRestartButton, &QToolButton::clicked, this, [this] {
-        session.traces.restart();
+        session.restartTraces();
         updateAvgLabel();
     });
     f.scaleCombo->addItems(unitNames());
@@ -131,7 +131,8 @@ void MainWindow::connectViewAndSession() {
             [this] { saveImage(QString()); });
     connect(ui->spectrum, &SpectrumView::copyImageRequested, this,
             [this] { saveImage(QStringLiteral("clipboard:")); });
-    connect(ui->spectrum, &SpectrumView::stopRequested, this, [this] { session.setScan(0); });
+    connect(ui->spectrum, &SpectrumView::stopRequested, this,
+            [this] { session.setScan(ScanMode::Off); });
     createShortcuts();
 
     connect(&session, &Session::connected, this, &MainWindow::onConnected);
@@ -162,18 +163,18 @@ void MainWindow::createShortcuts() {
 
 // Escape: the analyzer stops sweeping; the generator switches its RF off.
 void MainWindow::stopOutput() {
-    if (session.activity != 1) {
-        session.setScan(0);
+    if (session.activity() != Activity::Generator) {
+        session.setScan(ScanMode::Off);
         return;
     }
-    GenConfig g = session.gen;
+    GenConfig g = session.gen();
     g.rfOn = false;
     session.setGenerator(g);
 }
 
 // The geometric centre of a logarithmic sweep, else the arithmetic one.
 double MainWindow::zoomAnchor() const {
-    const SweepConfig& c = session.config;
+    const SweepConfig& c = session.config();
     if (c.log)
         return std::sqrt(c.startHz * c.stopHz);
     return (c.startHz + c.stopHz) / 2;

@@ -99,7 +99,7 @@ private:
 
     // Sweep progress (main_window_progress.cpp).
     void onFrame(const SweepFrame& frame);
-    void showScanMode(int mode);
+    void showScanMode(ScanMode mode);
 
     // Settings restore and close (main_window_state.cpp).
     void restoreSettings();

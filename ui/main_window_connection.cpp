@@ -2,7 +2,7 @@
 #include "ui/main_window.h"
 
 #include "core/device_identity.h"
-#include "device/device_link.h"
+#include "device/port_identity.h"
 #include "i18n/languages.h"
 #include "panels/generator_panel.h"
 #include "ui/main_window_ui.h"
@@ -77,19 +77,19 @@ void MainWindow::refreshPorts() {
             scan.present.contains(port) || (!location.isEmpty() && scan.present.contains(location));
         return seen && !here;
     };
-    if (session.analyzerOpen && unplugged(session.analyzerInfo.port, analyzerLocation)) {
+    if (session.analyzerOpen() && unplugged(session.analyzerInfo().port, analyzerLocation)) {
         session.disconnectAnalyzer();
         statusBar()->showMessage(QStringLiteral("Brelix unplugged"), kDeviceMessageMs);
     }
-    if (session.trackerOpen && unplugged(session.trackerInfo.port, trackerLocation))
+    if (session.trackerOpen() && unplugged(session.trackerInfo().port, trackerLocation))
         session.disconnectTracker();
 
     if (scan.names == lastPorts && ui->portCombo->count() > 0)
         return;
     lastPorts = scan.names;
-    fillPortCombo(ui->portCombo, settings.devicePort, session.analyzerOpen,
-                  session.trackerInfo.port, scan.ports, scan.recognised);
-    fillPortCombo(ui->trackerPortCombo, settings.trackerPort, session.trackerOpen,
+    fillPortCombo(ui->portCombo, settings.devicePort, session.analyzerOpen(),
+                  session.trackerInfo().port, scan.ports, scan.recognised);
+    fillPortCombo(ui->trackerPortCombo, settings.trackerPort, session.trackerOpen(),
                   ui->portCombo->currentData().toString(), scan.ports, scan.recognised);
 }
 
@@ -155,7 +155,7 @@ void MainWindow::onConnected(const DeviceInfo& info) {
     setWindowTitle(QStringLiteral("Brelix-App - ") + name);
     f.deviceRangeButton->setEnabled(info.deviceSweep.points > 1);
     applyModel(info.model);
-    showScanMode(session.scanMode);
+    showScanMode(session.scanMode());
     f.generatorPanel->setDeviceInfo(&info);
     f.analyzerButton->setEnabled(true);
     f.generatorButton->setEnabled(true);
@@ -170,7 +170,7 @@ void MainWindow::onDisconnected(const QString& reason) {
     f.portCombo->setEnabled(true);
     f.deviceLabel->setText(translate(QStringLiteral("Not connected")));
     setWindowTitle(QStringLiteral("Brelix-App"));
-    showScanMode(0);
+    showScanMode(ScanMode::Off);
     f.generatorPanel->setDeviceInfo(nullptr);
     showNoDevice();
     showDeviceMessage(reason);

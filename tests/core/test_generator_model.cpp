@@ -24,12 +24,26 @@ DeviceInfo device(ModelPtr model, const QString& hardware = QString(), bool hasB
     return info;
 }
 
+// The tables give signal types as their numbers.
+std::optional<SignalType> typeOf(std::optional<int> number) {
+    return number ? std::optional<SignalType>(SignalType(*number)) : std::nullopt;
+}
+std::optional<int> numberOf(std::optional<SignalType> type) {
+    return type ? std::optional<int>(int(*type)) : std::nullopt;
+}
+QList<int> numbersOf(const QList<SignalType>& types) {
+    QList<int> out;
+    for (SignalType t : types)
+        out << int(t);
+    return out;
+}
+
 QString describe(const GenConfig& g) {
     auto opt = [](const auto& o) { return o ? QString::number(int(*o)) : QStringLiteral("-"); };
     return QStringLiteral("path %1 mixer %2 harmonic %3 freq %4 level %5 ext %6 type %7 span %8 "
                           "sweep %9 change %10 mod %11 depth %12 dev %13 period %14 on %15 "
                           "count %16 ctcss %17")
-        .arg(g.outputPath)
+        .arg(int(g.outputPath))
         .arg(g.mixer)
         .arg(g.harmonic)
         .arg(g.freqHz, 0, 'g', 12)
@@ -76,24 +90,25 @@ private slots:
 };
 
 void TestGeneratorModel::typeNames() {
-    QCOMPARE(genTypeFromName("fm"), std::optional<int>(3));
-    QCOMPARE(genTypeFromName("Burst"), std::optional<int>(7));
-    QCOMPARE(genTypeFromName("sWeEp"), std::optional<int>(1));
-    QCOMPARE(genTypeFromName("FMX"), std::optional<int>());
-    QCOMPARE(genTypeFromName(""), std::optional<int>());
-    QCOMPARE(genTypeName(5), QStringLiteral("WFM"));
-    QCOMPARE(genTypeName(0), QStringLiteral("CW"));
-    QCOMPARE(genTypeName(8), QString());
-    QCOMPARE(genTypeName(-1), QString());
+    QCOMPARE(numberOf(genTypeFromName("fm")), std::optional<int>(3));
+    QCOMPARE(numberOf(genTypeFromName("Burst")), std::optional<int>(7));
+    QCOMPARE(numberOf(genTypeFromName("sWeEp")), std::optional<int>(1));
+    QCOMPARE(numberOf(genTypeFromName("FMX")), std::optional<int>());
+    QCOMPARE(numberOf(genTypeFromName("")), std::optional<int>());
+    QCOMPARE(genTypeName(SignalType(5)), QStringLiteral("WFM"));
+    QCOMPARE(genTypeName(SignalType(0)), QStringLiteral("CW"));
+    QCOMPARE(genTypeName(SignalType(8)), QString());
+    QCOMPARE(genTypeName(SignalType(-1)), QString());
     for (int t = 0; t < 8; ++t)
-        QCOMPARE(genTypeFromName(genTypeName(t)), std::optional<int>(t));
+        QCOMPARE(numberOf(genTypeFromName(genTypeName(SignalType(t)))), std::optional<int>(t));
 }
 
 void TestGeneratorModel::generatorTypes() {
-    QCOMPARE(::generatorTypes(device(&kModelBasic)), (QList<int>{0, 1, 2, 4, 5, 6}));
-    QCOMPARE(::generatorTypes(device(&kModelTorvi, "", true)), (QList<int>{0, 1, 2, 3, 7}));
-    QCOMPARE(::generatorTypes(device(nullptr, "", true)), (QList<int>{7}));
-    QCOMPARE(::generatorTypes(device(nullptr)), (QList<int>{}));
+    QCOMPARE(numbersOf(::generatorTypes(device(&kModelBasic))), (QList<int>{0, 1, 2, 4, 5, 6}));
+    QCOMPARE(numbersOf(::generatorTypes(device(&kModelTorvi, "", true))),
+             (QList<int>{0, 1, 2, 3, 7}));
+    QCOMPARE(numbersOf(::generatorTypes(device(nullptr, "", true))), (QList<int>{7}));
+    QCOMPARE(numbersOf(::generatorTypes(device(nullptr))), (QList<int>{}));
 }
 
 void TestGeneratorModel::generatorMaxHz_data() {
@@ -157,10 +172,10 @@ void TestGeneratorModel::normalizeType() {
     QFETCH(std::optional<int>, type);
     QFETCH(std::optional<int>, expected);
     GenConfig g;
-    g.outputPath = outputPath;
+    g.outputPath = OutputPath(outputPath);
     g.freqHz = 300e6;
-    g.type = type;
-    QCOMPARE(::normalizeGenConfig(g, device(model, "", hasBurst)).type, expected);
+    g.type = typeOf(type);
+    QCOMPARE(numberOf(::normalizeGenConfig(g, device(model, "", hasBurst)).type), expected);
 }
 
 void TestGeneratorModel::normalizeGenConfig_data() {
@@ -205,11 +220,11 @@ void TestGeneratorModel::normalizeGenConfig_data() {
         << torvi << false << GenEdit([](GenConfig& g) { g.levelDbm = -40.25; })
         << GenEdit([](GenConfig& g) { g.levelDbm = -40.3; });
     QTest::newRow("sweep moved inside the output") << torvi << false << GenEdit([=](GenConfig& g) {
-        g.type = 1;
+        g.type = SignalType::Sweep;
         g.spanHz = 20e6;
         g.freqHz = torviMin + 5e6;
     }) << GenEdit([=](GenConfig& g) {
-        g.type = 1;
+        g.type = SignalType::Sweep;
         g.spanHz = 20e6;
         g.freqHz = torviMin + 10e6;
     });
@@ -263,23 +278,23 @@ void TestGeneratorModel::normalizeGenConfig_data() {
         g.levelChangeDb = 70;
     });
     QTest::newRow("HIGH output of the basic model") << basic << false << GenEdit([](GenConfig& g) {
-        g.outputPath = 1;
+        g.outputPath = OutputPath::High;
         g.levelChangeDb = 20;
         g.freqHz = 100e6;
         g.levelDbm = 20;
     }) << GenEdit([](GenConfig& g) {
-        g.outputPath = 1;
+        g.outputPath = OutputPath::High;
         g.freqHz = 240e6;
         g.levelDbm = 9;
     });
     QTest::newRow("no HIGH output, no harmonic on the basic model")
         << basic << false << GenEdit([](GenConfig& g) {
-               g.outputPath = 2;
+               g.outputPath = OutputPath(2);
                g.harmonic = true;
            })
         << GenEdit([](GenConfig& g) { g.freqHz = 350e6; });
     QTest::newRow("no HIGH output on a Torvi")
-        << torvi << false << GenEdit([](GenConfig& g) { g.outputPath = 1; })
+        << torvi << false << GenEdit([](GenConfig& g) { g.outputPath = OutputPath::High; })
         << GenEdit([](GenConfig&) {});
     QTest::newRow("CTCSS dropped without device state")
         << torvi << false << GenEdit([](GenConfig& g) { g.ctcss = true; })
@@ -350,7 +365,7 @@ void TestGeneratorModel::outputPathText_data() {
     QTest::newRow("at 823 MHz") << torvi << GenEdit([](GenConfig& g) { g.freqHz = 823e6; })
                                 << "Square wave";
     QTest::newRow("sweep across 823 MHz") << torvi << GenEdit([](GenConfig& g) {
-        g.type = 1;
+        g.type = SignalType::Sweep;
         g.freqHz = 823e6;
         g.spanHz = 10e6;
     }) << "Sine, Square wave";
@@ -358,7 +373,7 @@ void TestGeneratorModel::outputPathText_data() {
         << torvi << GenEdit([](GenConfig& g) { g.freqHz = 6e9; })
         << "Square wave, Mixer, LO harmonic";
     QTest::newRow("basic HIGH output")
-        << ModelPtr(&kModelBasic) << GenEdit([](GenConfig& g) { g.outputPath = 1; })
+        << ModelPtr(&kModelBasic) << GenEdit([](GenConfig& g) { g.outputPath = OutputPath::High; })
         << "Level in coarse steps";
     QTest::newRow("basic LOW output") << ModelPtr(&kModelBasic) << GenEdit([](GenConfig&) {}) << "";
     QTest::newRow("no model") << ModelPtr(nullptr) << GenEdit([](GenConfig&) {}) << "";
@@ -431,7 +446,7 @@ void TestGeneratorModel::ctcssTone() {
     QFETCH(int, deviation);
     QFETCH(bool, valid);
     GenConfig g;
-    g.type = type;
+    g.type = typeOf(type);
     g.ctcss = ctcss;
     g.modHz = rate;
     g.fmDevHz = deviation;
@@ -503,9 +518,9 @@ void TestGeneratorModel::trackSettleMs() {
 
 void TestGeneratorModel::trackerGenConfig() {
     GenConfig base;
-    base.type = 2;
+    base.type = SignalType::Am;
     base.extGainDb = 5;
-    base.outputPath = 1;
+    base.outputPath = OutputPath::High;
     base.levelKnown = false;
     base.modHz = 1234;
     base.spanHz = 1e6;
@@ -513,11 +528,11 @@ void TestGeneratorModel::trackerGenConfig() {
     t.mixer = false;
     t.harmonic = true;
     const GenConfig g = ::trackerGenConfig(base, device(&kModelTorvi), t, true, 2e9, -300);
-    QCOMPARE(g.type, std::optional<int>(0));
+    QCOMPARE(numberOf(g.type), std::optional<int>(0));
     QCOMPARE(g.rfOn, std::optional<bool>(true));
     QVERIFY(g.levelKnown);
     QCOMPARE(g.extGainDb, 0.0);
-    QCOMPARE(g.outputPath, 0);
+    QCOMPARE(int(g.outputPath), 0);
     QVERIFY(!g.mixer);
     QVERIFY(g.harmonic);
     QCOMPARE(g.freqHz, 2e9);

@@ -153,10 +153,10 @@ void TestHandshake::trackerLinkEndsAsGenerator() {
     QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("vbat"), 3000);
     QCOMPARE(messages.count(), 0);
     QVERIFY(!fake.commands().contains("ui on"));
-    QCOMPARE(tracker.currentActivity(), int(DeviceLink::Generator));
+    QCOMPARE(tracker.currentActivity(), DeviceLink::Generator);
     QCOMPARE(activity.last().first().toInt(), int(DeviceLink::Generator));
     const GenConfig g = tracker.generatorConfig();
-    QCOMPARE(g.type, std::optional<int>(0));
+    QCOMPARE(g.type, std::optional<SignalType>(SignalType::Cw));
     QCOMPARE(g.rfOn, std::optional<bool>(false));
     QCOMPARE(g.extGainDb, 0.0);
 }

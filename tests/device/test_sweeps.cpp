@@ -258,7 +258,7 @@ void TestSweeps::unplugDuringSweep() {
     QVERIFY(closed.wait(3000));
     QCOMPARE(closed.first().first().toString(), QStringLiteral("Connection lost"));
     QCOMPARE(scans.last().first().toInt(), int(DeviceLink::Off));
-    QCOMPARE(link.currentScan(), int(DeviceLink::Off));
+    QCOMPARE(link.currentScan(), DeviceLink::Off);
     QVERIFY(!link.isOpen());
     QVERIFY(!link.isBusy());
     QTest::qWait(200);

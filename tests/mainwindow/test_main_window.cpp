@@ -190,7 +190,7 @@ void TestMainWindow::rangeOperations() {
 
     Window w(false);
     Session& session = w.probe->session();
-    SweepConfig c = session.config;
+    SweepConfig c = session.config();
     c.startHz = start;
     c.stopHz = stop;
     c.log = log;
@@ -204,9 +204,9 @@ void TestMainWindow::rangeOperations() {
         const bool kilo = edit == QLatin1String("startEdit");
         typeInto(line, QString::number(a) + (kilo ? QStringLiteral(" kHz") : QString()));
     }
-    QCOMPARE(session.config.startHz, wantStart);
-    QCOMPARE(session.config.stopHz, wantStop);
-    QCOMPARE(session.config.log, log);
+    QCOMPARE(session.config().startHz, wantStart);
+    QCOMPARE(session.config().stopHz, wantStop);
+    QCOMPARE(session.config().log, log);
     // The edits show the record Session holds.
     QCOMPARE(ui.startEdit->text(), mhzText(wantStart));
     QCOMPARE(ui.stopEdit->text(), mhzText(wantStop));
@@ -216,7 +216,7 @@ void TestMainWindow::rangeOperations() {
 void TestMainWindow::pageUpZoomsAboutTheGeometricCentre() {
     Window w(false);
     Session& session = w.probe->session();
-    SweepConfig c = session.config;
+    SweepConfig c = session.config();
     c.startHz = 1e6;
     c.stopHz = 100e6;
     c.log = true;
@@ -225,14 +225,14 @@ void TestMainWindow::pageUpZoomsAboutTheGeometricCentre() {
     QCOMPARE(shortcuts.size(), 2);
     QCOMPARE(shortcuts[0]->key(), QKeySequence(Qt::Key_PageUp));
     emit shortcuts[0]->activated();
-    const double lo = session.config.startHz;
-    const double hi = session.config.stopHz;
+    const double lo = session.config().startHz;
+    const double hi = session.config().stopHz;
     QVERIFY2(std::abs(std::sqrt(lo * hi) / 10e6 - 1) < 0.01,
              qPrintable(QStringLiteral("%1 .. %2").arg(lo).arg(hi)));
     QVERIFY2(std::abs(hi / lo - std::pow(100.0, 2.0 / 3.0)) < 0.1,
              qPrintable(QString::number(hi / lo)));
     emit shortcuts[1]->activated(); // PageDown widens again
-    QVERIFY(session.config.stopHz / session.config.startHz > hi / lo * 1.5);
+    QVERIFY(session.config().stopHz / session.config().startHz > hi / lo * 1.5);
 }
 
 void TestMainWindow::progressCounters_data() {
@@ -309,7 +309,7 @@ void TestMainWindow::connectsOverASerialPort() {
     QCOMPARE(ui.deviceLabel->text(), QStringLiteral("Connecting to ") + fake.portName());
 
     QTRY_COMPARE_WITH_TIMEOUT(ui.connectButton->text(), QStringLiteral("Disconnect"), 10000);
-    const DeviceInfo info = w.probe->session().analyzerInfo;
+    const DeviceInfo info = w.probe->session().analyzerInfo();
     QVERIFY(ui.connectButton->isChecked());
     QVERIFY(ui.connectButton->isEnabled());
     QVERIFY(!ui.portCombo->isEnabled());
@@ -329,7 +329,7 @@ void TestMainWindow::connectsOverASerialPort() {
     w.window->connectToPort(QStringLiteral("elsewhere"));
     QCOMPARE(ui.portCombo->currentData().toString(), QStringLiteral("elsewhere"));
     QVERIFY(ui.connectButton->isChecked());
-    QCOMPARE(w.probe->session().analyzerInfo.port, fake.portName());
+    QCOMPARE(w.probe->session().analyzerInfo().port, fake.portName());
 
     // The orange warning is drawn only for old firmware.
     const QImage shot = w.window->grab().toImage();
@@ -338,7 +338,7 @@ void TestMainWindow::connectsOverASerialPort() {
 
     // The device's own sweep grid: 0 .. 800 MHz, 450 points.
     ui.deviceRangeButton->click();
-    QCOMPARE(w.probe->session().config.stopHz, 800e6);
+    QCOMPARE(w.probe->session().config().stopHz, 800e6);
 
     fake.hangUp();
     QTRY_COMPARE_WITH_TIMEOUT(ui.connectButton->text(), QStringLiteral("Connect"), 5000);
@@ -364,8 +364,8 @@ void TestMainWindow::sweepsFromTheSimulator() {
     QVERIFY(ui.inputCombo->isVisibleTo(w.window.get()));
     ui.inputCombo->setCurrentIndex(1);
     emit ui.inputCombo->activated(1);
-    QCOMPARE(w.probe->session().config.startHz, 240e6);
-    QCOMPARE(w.probe->session().config.stopHz, 960e6);
+    QCOMPARE(w.probe->session().config().startHz, 240e6);
+    QCOMPARE(w.probe->session().config().stopHz, 960e6);
 
     ui.onceButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(w.probe->sweepCount(), 1, 20000);
@@ -389,7 +389,7 @@ void TestMainWindow::sweepsFromTheSimulator() {
     w.window->activateWindow();
     QTest::keyClick(w.window.get(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(ui.scanButton->text(), QStringLiteral("Scan"), 5000);
-    QCOMPARE(w.probe->session().scanMode, 0);
+    QCOMPARE(w.probe->session().scanMode(), ScanMode::Off);
     QCOMPARE(w.probe->label("sweepsLabel")->text(),
              QStringLiteral("Sweeps %1").arg(w.probe->sweepCount()));
 }
@@ -423,11 +423,11 @@ void TestMainWindow::restoresTraceSettings() {
     MainWindowProbe probe(window);
     QCOMPARE(probe.ui().calcCombo->currentIndex(), holdIndex);
     QCOMPARE(probe.ui().avgCombo->currentIndex(), averageIndex);
-    QCOMPARE(probe.session().traces.holdMode(), holdIndex);
-    QCOMPARE(probe.session().traces.averageCount(), std::max(averageCount, 1));
+    QCOMPARE(int(probe.session().traces().holdMode()), holdIndex);
+    QCOMPARE(probe.session().traces().averageCount(), std::max(averageCount, 1));
     // No sweep keys: the window's own start sweep, not the record's default.
-    QCOMPARE(probe.session().config.startHz, 0.0);
-    QCOMPARE(probe.session().config.stopHz, 350e6);
+    QCOMPARE(probe.session().config().startHz, 0.0);
+    QCOMPARE(probe.session().config().stopHz, 350e6);
 }
 
 void TestMainWindow::unchangedPortListKeepsTheCombo() {

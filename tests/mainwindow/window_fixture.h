@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/session.h"
+#include "device/session_test_access.h"
 #include "ui/main_window.h"
 
 #include <QFile>
@@ -75,9 +76,8 @@ struct WindowFixture {
         f.filled = int(levels.size());
         f.complete = complete;
         f.sweepSeconds = seconds;
-        session().traces.accept(f);
-        emit session().frame(f);
-        emit session().tracesChanged(complete);
+        // As the analyzer link delivers it: Session folds it in and tells the window.
+        emit SessionTestAccess::analyzer(session())->frame(f);
     }
     int seq = 0;
 };

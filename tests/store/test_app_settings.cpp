@@ -49,15 +49,15 @@ QByteArray fileBytes(const QString& path) {
 // A few fields by name, for the tables.
 QVariant field(const AppSettings& a, const QString& name) {
     if (name == "generator.type")
-        return a.generator.type.value_or(-1);
+        return a.generator.type ? int(*a.generator.type) : -1;
     if (name == "view.unit")
         return a.view.unit;
     if (name == "csv.separator")
         return QString(a.csv.separator);
     if (name == "sweep.inputPath")
-        return a.sweep.inputPath;
+        return int(a.sweep.inputPath);
     if (name == "generator.outputPath")
-        return a.generator.outputPath;
+        return int(a.generator.outputPath);
     if (name == "theme.background")
         return a.theme.background.isValid() ? a.theme.background.name(QColor::HexArgb)
                                             : QStringLiteral("invalid");
@@ -88,7 +88,7 @@ private slots:
         const AppSettings a = loaded(dir.filePath("none.ini"));
         AppSettings expected;
         expected.recordFolder = defaultRecordFolder();
-        expected.generator.type = 0;
+        expected.generator.type = SignalType::Cw;
         expected.generator.rfOn = false;
         QVERIFY(sameRecord(a, expected));
         QVERIFY(defaultRecordFolder().endsWith("/Brelix-App"));
@@ -226,15 +226,15 @@ private slots:
         a.sweep.rbwKhz = 3.5;
         a.sweep.attenDb = 20;
         a.sweep.lna = true;
-        a.sweep.inputPath = 1;
+        a.sweep.inputPath = InputPath::High;
         a.sweep.extGainDb = -12.5;
-        a.generator.outputPath = 1;
+        a.generator.outputPath = OutputPath::High;
         a.generator.mixer = false;
         a.generator.harmonic = true;
         a.generator.freqHz = 123456789;
         a.generator.levelDbm = -77.5;
         a.generator.extGainDb = -12.5;
-        a.generator.type = 7;
+        a.generator.type = SignalType::Burst;
         a.generator.rfOn = false;
         a.generator.spanHz = 5e5;
         a.generator.sweepS = 0.25;
@@ -397,7 +397,7 @@ private slots:
         saved(path, a);
         QCOMPARE(QSettings(path, QSettings::IniFormat).value("generator/type").toString(),
                  QString("AM"));
-        QCOMPARE(loaded(path).generator.type.value_or(-1), 2);
+        QCOMPARE(loaded(path).generator.type, std::optional<SignalType>(SignalType::Am));
     }
 };
 

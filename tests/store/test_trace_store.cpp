@@ -44,7 +44,7 @@ private slots:
         QFETCH(int, expected);
         TraceStore store;
         store.accept(makeFrame(sweepTrace(0), true));
-        store.setHold(1);
+        store.setHold(HoldMode::Max);
         store.accept(makeFrame(sweepTrace(1), true));
         store.setAverage(n);
         QCOMPARE(store.averageCount(), expected);
@@ -110,7 +110,7 @@ private slots:
     void gridChangeRestarts() {
         TraceStore store;
         store.setAverage(4);
-        store.setHold(1);
+        store.setHold(HoldMode::Max);
         store.accept(makeFrame(makeTrace(1e6, 2e6, {-40, -40, -40}), true));
         store.accept(makeFrame(makeTrace(1e6, 3e6, {-60, -60, -60}), false, 1));
         QVERIFY(sameLevels(store.live().levels, {-60, kNaN, kNaN}));
@@ -139,12 +139,12 @@ private slots:
         QFETCH(double, second);
         QFETCH(double, expected);
         TraceStore store;
-        store.setHold(mode);
+        store.setHold(HoldMode(mode));
         store.accept(makeFrame(makeTrace(1e6, 2e6, {first, -30}), true));
         store.accept(makeFrame(makeTrace(1e6, 2e6, {second, -30}), false, 1));
         QVERIFY(sameLevel(store.live().levels[0], expected));
         QVERIFY(sameLevel(store.hold()[0], expected));
-        store.setHold(mode);
+        store.setHold(HoldMode(mode));
         QVERIFY(store.hold().isEmpty());
     }
 
@@ -162,7 +162,7 @@ private slots:
 
     void memoriesAndReferenceSurviveRestarts() {
         TraceStore store;
-        store.setHold(1);
+        store.setHold(HoldMode::Max);
         store.accept(makeFrame(makeTrace(1e6, 2e6, {-40, -45}), true));
         store.accept(makeFrame(makeTrace(1e6, 2e6, {-50, -30}), true));
         store.storeLive(1);
@@ -247,7 +247,7 @@ private slots:
     void shortFrameIsSafe() {
         TraceStore store;
         store.setAverage(2);
-        store.setHold(1);
+        store.setHold(HoldMode::Max);
         SweepFrame f = makeFrame(makeTrace(1e6, 2e6, {-40, -40, -40}), true);
         f.trace.levels.resize(1);
         store.accept(f);
