@@ -87,6 +87,8 @@ private slots:
     void clampSweepForTracker();
     void generatorBand_data();
     void generatorBand();
+    void panelControls_data();
+    void panelControls();
 };
 
 void TestGeneratorModel::typeNames() {
@@ -608,6 +610,103 @@ void TestGeneratorModel::generatorBand() {
     TrackConfig t;
     t.mixer = mixer;
     QCOMPARE(::generatorBand(device(model), t, hz), expected);
+}
+
+// What the panel shows: the type buttons, the signal page, the controls and the note.
+void TestGeneratorModel::panelControls_data() {
+    QTest::addColumn<ModelPtr>("model");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<GenEdit>("edit");
+    QTest::addColumn<int>("types");
+    QTest::addColumn<GeneratorPage>("page");
+    QTest::addColumn<QString>("shown"); // letters: h HIGH output, r rate, d depth, f deviation,
+                                        // c CTCSS box, e CTCSS enabled (the default rate
+                                        // of 1 kHz is too high), b burst available
+    QTest::addColumn<ModulationNote>("note");
+    const ModelPtr basic = &kModelBasic;
+    const ModelPtr torvi = &kModelTorvi;
+    const QString recent = "Brelix4_v1.4-300";
+    using N = ModulationNote;
+    using P = GeneratorPage;
+    const auto type = [](SignalType t) { return GenEdit([t](GenConfig& g) { g.type = t; }); };
+    const auto fm = [](std::optional<bool> ctcss, int rate) {
+        return GenEdit([=](GenConfig& g) {
+            g.type = SignalType::Fm;
+            g.ctcss = ctcss;
+            g.modHz = rate;
+        });
+    };
+    QTest::newRow("before any device") << ModelPtr(nullptr) << "" << GenEdit([](GenConfig&) {}) << 4
+                                       << P::Unknown << "rb" << N::None;
+    QTest::newRow("basic CW") << basic << "" << type(SignalType::Cw) << 6 << P::Cw << "rb"
+                              << N::None;
+    QTest::newRow("basic AM on HIGH") << basic << "" << GenEdit([](GenConfig& g) {
+        g.type = SignalType::Am;
+        g.outputPath = OutputPath::High;
+    }) << 6 << P::Modulation << "hrb" << N::DepthAbout30;
+    QTest::newRow("basic NFM") << basic << "" << type(SignalType::Nfm) << 6 << P::Modulation << "rb"
+                               << N::Deviation3k;
+    QTest::newRow("basic WFM") << basic << "" << type(SignalType::Wfm) << 6 << P::Modulation << "rb"
+                               << N::Deviation75k;
+    QTest::newRow("basic Ext") << basic << "" << type(SignalType::Ext) << 6 << P::Modulation << "b"
+                               << N::ExternalInput;
+    QTest::newRow("torvi AM") << torvi << recent << type(SignalType::Am) << 4 << P::Modulation
+                              << "rdb" << N::None;
+    QTest::newRow("torvi FM, CTCSS on")
+        << torvi << recent << fm(true, 100) << 4 << P::Modulation << "rfceb" << N::CtcssTone;
+    QTest::newRow("torvi FM, CTCSS on, rate too high")
+        << torvi << recent << fm(true, 300) << 4 << P::Modulation << "rfcb" << N::ToneOnlyBelow255;
+    QTest::newRow("torvi FM, CTCSS off")
+        << torvi << recent << fm(false, 100) << 4 << P::Modulation << "rfceb" << N::None;
+    QTest::newRow("torvi FM, CTCSS unknown") << torvi << recent << fm(std::nullopt, 100) << 4
+                                             << P::Modulation << "rfeb" << N::DeviceMayAddTone;
+    QTest::newRow("torvi FM, CTCSS unknown, firmware 1.4-219")
+        << torvi << "Brelix4_v1.4-219" << fm(std::nullopt, 100) << 4 << P::Modulation << "rfeb"
+        << N::None;
+    QTest::newRow("torvi sweep") << torvi << recent << type(SignalType::Sweep) << 4 << P::Sweep
+                                 << "rb" << N::None;
+    QTest::newRow("burst above 1.13 GHz, cleanest path")
+        << torvi << recent << GenEdit([](GenConfig& g) {
+               g.type = SignalType::Burst;
+               g.freqHz = 1.2e9;
+               g.mixer = false;
+           })
+        << 4 << P::Burst << "r" << N::None;
+    QTest::newRow("burst at 1.13 GHz, cleanest path")
+        << torvi << recent << GenEdit([](GenConfig& g) {
+               g.type = SignalType::Burst;
+               g.freqHz = 1.13e9;
+               g.mixer = false;
+           })
+        << 4 << P::Burst << "rb" << N::None;
+}
+
+void TestGeneratorModel::panelControls() {
+    QFETCH(ModelPtr, model);
+    QFETCH(QString, version);
+    QFETCH(GenEdit, edit);
+    QFETCH(int, types);
+    QFETCH(QString, shown);
+    DeviceInfo info = device(model);
+    info.version = version;
+    GenConfig g;
+    edit(g);
+    const GeneratorControls c = generatorControls(g, info);
+    QCOMPARE(c.types.size(), types);
+    QTEST(c.page, "page");
+    QString got;
+    for (const auto& [letter, on] : {std::pair{'h', c.highOutput},
+                                     {'r', c.modRate},
+                                     {'d', c.amDepth},
+                                     {'f', c.fmDeviation},
+                                     {'c', c.ctcss},
+                                     {'e', c.ctcssEnabled},
+                                     {'b', c.burstAvailable}})
+        if (on)
+            got += QLatin1Char(letter);
+    QCOMPARE(got, shown);
+    QTEST(c.note, "note");
+    QCOMPARE(c.maxModulationHz, model ? model->gen.maxModulationHz : 10000);
 }
 
 QTEST_GUILESS_MAIN(TestGeneratorModel)

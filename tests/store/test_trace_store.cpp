@@ -29,6 +29,28 @@ Trace sweepTrace(int sweep, int points = 3) {
 class TestTraceStore : public QObject {
     Q_OBJECT
 private slots:
+    // The window's combo indices and the stored numbers map onto the store's settings.
+    void choiceConversions_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("countAtIndex");
+        QTest::addColumn<int>("indexOfCount");
+        QTest::addColumn<int>("holdAtIndex");
+        QTest::newRow("below the first") << -1 << 1 << 0 << int(HoldMode::Off);
+        QTest::newRow("first") << 0 << 1 << 0 << int(HoldMode::Off);
+        QTest::newRow("one") << 1 << 2 << 0 << int(HoldMode::Max);
+        QTest::newRow("two") << 2 << 4 << 1 << int(HoldMode::Min);
+        QTest::newRow("between offered counts") << 3 << 8 << 1 << int(HoldMode::Min);
+        QTest::newRow("last") << 6 << 64 << 2 << int(HoldMode::Min);
+        QTest::newRow("sixty-four") << 64 << 64 << 6 << int(HoldMode::Min);
+        QTest::newRow("above every choice") << 1024 << 64 << 6 << int(HoldMode::Min);
+    }
+    void choiceConversions() {
+        QFETCH(int, value);
+        QTEST(averageCountAt(value), "countAtIndex");
+        QTEST(averageIndexOf(value), "indexOfCount");
+        QTEST(int(holdModeAt(value)), "holdAtIndex");
+    }
+
     void setAverageClampsCount_data() {
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("expected");
