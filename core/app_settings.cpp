@@ -54,7 +54,7 @@ void write(QSettings& s, const char* key, const QColor& field) {
 }
 
 QString unitText(int unit) {
-    return unitName(isUnitIndex(unit) ? LevelUnit(unit) : LevelUnit::Dbm);
+    return unitName(levelUnitAt(unit));
 }
 
 // The stored forms of the input and output paths, the unit and the signal type; a type

@@ -41,6 +41,10 @@ bool isUnitIndex(int index) {
     return index >= 0 && index < kUnitCount;
 }
 
+LevelUnit levelUnitAt(int index) {
+    return isUnitIndex(index) ? LevelUnit(index) : LevelUnit::Dbm;
+}
+
 bool isLogUnit(LevelUnit unit) {
     return static_cast<unsigned>(unit) <= 3;
 }

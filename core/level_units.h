@@ -20,6 +20,8 @@ inline constexpr int kLevelUnitCount = 8;
 
 // A combo index or stored number that names a unit.
 bool isUnitIndex(int index);
+// The unit of such a number; dBm for one that names none.
+LevelUnit levelUnitAt(int index);
 // dBm, dBmV, dBµV and dBW.
 bool isLogUnit(LevelUnit unit);
 // V and mV.

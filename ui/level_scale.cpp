@@ -11,7 +11,7 @@ QString viewText(const char* text) {
 } // namespace
 
 QString levelAxisLabel(int unit, bool normalized, double extGainDb) {
-    const LevelUnit u = isUnitIndex(unit) ? LevelUnit(unit) : LevelUnit::Dbm;
+    const LevelUnit u = levelUnitAt(unit);
     const bool voltage = isVoltageUnit(u);
     QString label;
     if (isLogUnit(u)) {

@@ -6,12 +6,10 @@
 
 namespace {
 
-SweepConfig sweep(double startHz, double stopHz, int points, bool log = false) {
+// The sweep settings with this grid and the defaults otherwise.
+SweepConfig sweep(const SweepGrid& grid) {
     SweepConfig c;
-    c.startHz = startHz;
-    c.stopHz = stopHz;
-    c.points = points;
-    c.log = log;
+    static_cast<SweepGrid&>(c) = grid;
     return c;
 }
 
@@ -52,7 +50,7 @@ private slots:
 // The scale: raw / 32 dB above the zero level; more samples than points are dropped.
 void TestSweepAssembler::linearSweep() {
     SweepAssembler a;
-    const PieceRun run = runPiece(a, sweep(88e6, 108e6, 450), 455, (-60 + 174) * 32);
+    const PieceRun run = runPiece(a, sweep({88e6, 108e6, 450, false, 0}), 455, (-60 + 174) * 32);
     QCOMPARE(run.piece.cmd.text, QByteArray("scanraw 88000000 108044543 450"));
     QCOMPARE(run.piece.cmd.kind, ReplyKind::SweepBlock);
     QCOMPARE(run.piece.cmd.points, 450);
@@ -74,7 +72,7 @@ void TestSweepAssembler::linearSweep() {
 // A logarithmic sweep goes out in linear pieces, each starting where the last one ended.
 void TestSweepAssembler::segmentedSweep() {
     SweepAssembler a;
-    const SweepConfig c = sweep(1e6, 1e9, 450, true);
+    const SweepConfig c = sweep({1e6, 1e9, 450, true, 0});
     QList<QByteArray> texts;
     SweepAssembler::PieceEnd end = SweepAssembler::PieceEnd::NextPiece;
     while (end == SweepAssembler::PieceEnd::NextPiece) {
@@ -116,7 +114,7 @@ void TestSweepAssembler::blockEnds() {
     QFETCH(bool, completesFrame);
     QFETCH(bool, aborted);
     SweepAssembler a;
-    a.nextPiece(sweep(1e6, 2e6, 10));
+    a.nextPiece(sweep({1e6, 2e6, 10, false, 0}));
     a.beginBlock(10);
     a.takeSamples(samples(arrived, 0), 0);
     if (aborted)
@@ -146,7 +144,7 @@ void TestSweepAssembler::pieceAnswers() {
     QFETCH(int, seqShift);
     QFETCH(bool, running);
     SweepAssembler a;
-    const SweepAssembler::Piece piece = *a.nextPiece(sweep(1e6, 2e6, 10));
+    const SweepAssembler::Piece piece = *a.nextPiece(sweep({1e6, 2e6, 10, false, 0}));
     a.takeSamples(samples(arrived, 0), 0);
     QTEST(a.finishPiece(piece.index, piece.seq - seqShift, lines), "expected");
     QCOMPARE(a.isRunning(), running);
@@ -156,7 +154,7 @@ void TestSweepAssembler::pieceAnswers() {
 // changes and after a complete frame; a running sweep goes on in its frame.
 void TestSweepAssembler::newFrameWhenDue() {
     SweepAssembler a;
-    const SweepConfig c = sweep(1e6, 1e9, 450, true);
+    const SweepConfig c = sweep({1e6, 1e9, 450, true, 0});
     const SweepAssembler::Piece first = *a.nextPiece(c);
     a.takeSamples(samples(first.cmd.points, 0), 0);
     QCOMPARE(a.finishPiece(first.index, first.seq, {}), SweepAssembler::PieceEnd::NextPiece);
@@ -174,7 +172,7 @@ void TestSweepAssembler::newFrameWhenDue() {
 
     a.stop();
     QCOMPARE(a.nextPiece(other)->seq, first.seq + 2);
-    QVERIFY(!a.nextPiece(sweep(1e6, 2e6, 0)));
+    QVERIFY(!a.nextPiece(sweep({1e6, 2e6, 0, false, 0})));
 }
 
 QTEST_APPLESS_MAIN(TestSweepAssembler)
