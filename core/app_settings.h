@@ -107,6 +107,13 @@ struct AppSettings {
 // Highest averaging count taken from the settings file.
 inline constexpr int kMaxAverageCount = 1024;
 
+// Trace widths and text sizes a theme is drawn with; the settings file's values outside them
+// give the defaults.
+inline constexpr int kMinLineWidth = 1;
+inline constexpr int kMaxLineWidth = 10;
+inline constexpr int kMinFontPt = 6;
+inline constexpr int kMaxFontPt = 20;
+
 // Documents folder + "/Brelix-App": where recordings go when no folder is set.
 QString defaultRecordFolder();
 
