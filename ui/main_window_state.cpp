@@ -1,6 +1,7 @@
 // The settings file: restored at the end of construction, written when the window closes.
 #include "ui/main_window.h"
 
+#include "panels/console_window.h"
 #include "panels/generator_panel.h"
 #include "ui/main_window_ui.h"
 
@@ -56,6 +57,8 @@ void MainWindow::restoreSettings() {
     f.avgCombo->setCurrentIndex(averageIndex(settings.averageCount));
     updateAvgLabel();
     f.sweepNameEdit->setText(settings.sweepName);
+    restoreToolState();
+    applyTheme();
 
     QMainWindow::restoreState(file.value(QStringLiteral("window/state")).toByteArray(), 0);
     f.graphSplitter->restoreState(
@@ -86,6 +89,9 @@ void MainWindow::collectSettings() {
     settings.holdMode = session.traces.holdMode();
     settings.averageCount = session.traces.averageCount();
     settings.markerList = session.markers.toString();
+    settings.macroNames = consoleWindow->macroNames();
+    settings.macroCommands = consoleWindow->macroBodies();
+    settings.consoleHistory = consoleWindow->history();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -100,6 +106,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     file.setValue(QStringLiteral("window/state"), saveState(0));
     file.setValue(QStringLiteral("window/graph_splitter"), f.graphSplitter->saveState());
     file.setValue(QStringLiteral("window/show_markers"), f.actionShowMarkers->isChecked());
+    saveToolGeometry(file);
     file.sync();
     // The window is going away: a failed save can only be told on the console.
     if (file.status() != QSettings::NoError)
