@@ -1,5 +1,7 @@
 #include "panels/battery_window_form.h"
 
+#include "panels/form_objects.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,30 +16,24 @@ void BatteryWindowUi::setupUi(QWidget* window) {
         window->setObjectName(QStringLiteral("BatteryWindow"));
     window->resize(560, 340);
 
-    batteryLayout = new QVBoxLayout(window);
-    batteryLayout->setObjectName(QStringLiteral("batteryLayout"));
+    batteryLayout = named<QVBoxLayout>(window, "batteryLayout");
     batteryLayout->setSpacing(4);
     batteryLayout->setContentsMargins(6, 6, 6, 6);
 
-    batteryPlot = new QCustomPlot(window);
-    batteryPlot->setObjectName(QStringLiteral("batteryPlot"));
+    batteryPlot = named<QCustomPlot>(window, "batteryPlot");
     QSizePolicy plotPolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     plotPolicy.setVerticalStretch(1);
     batteryPlot->setSizePolicy(plotPolicy);
     batteryLayout->addWidget(batteryPlot);
 
-    batteryButtons = new QHBoxLayout();
-    batteryButtons->setObjectName(QStringLiteral("batteryButtons"));
-    batteryReadout = new QLabel(window);
-    batteryReadout->setObjectName(QStringLiteral("batteryReadout"));
+    batteryButtons = namedLayout<QHBoxLayout>("batteryButtons");
+    batteryReadout = named<QLabel>(window, "batteryReadout");
     batteryButtons->addWidget(batteryReadout);
     buttonsSpacer = new QSpacerItem(10, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     batteryButtons->addItem(buttonsSpacer);
-    clearBatteryButton = new QPushButton(window);
-    clearBatteryButton->setObjectName(QStringLiteral("clearBatteryButton"));
+    clearBatteryButton = named<QPushButton>(window, "clearBatteryButton");
     batteryButtons->addWidget(clearBatteryButton);
-    saveBatteryButton = new QPushButton(window);
-    saveBatteryButton->setObjectName(QStringLiteral("saveBatteryButton"));
+    saveBatteryButton = named<QPushButton>(window, "saveBatteryButton");
     batteryButtons->addWidget(saveBatteryButton);
     batteryLayout->addLayout(batteryButtons);
 

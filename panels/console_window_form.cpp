@@ -1,5 +1,7 @@
 #include "panels/console_window_form.h"
 
+#include "panels/form_objects.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -14,12 +16,6 @@ namespace {
 
 constexpr int kLogLines = 2000;
 
-template <class W> W* named(QWidget* parent, const QString& name) {
-    auto* widget = new W(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 } // namespace
 
 void ConsoleWindowUi::setupUi(QWidget* window) {
@@ -27,27 +23,24 @@ void ConsoleWindowUi::setupUi(QWidget* window) {
         window->setObjectName(QStringLiteral("ConsoleWindow"));
     window->resize(640, 420);
 
-    consoleLayout = new QVBoxLayout(window);
-    consoleLayout->setObjectName(QStringLiteral("consoleLayout"));
+    consoleLayout = named<QVBoxLayout>(window, "consoleLayout");
     consoleLayout->setSpacing(4);
     consoleLayout->setContentsMargins(6, 6, 6, 6);
 
-    logView = named<QPlainTextEdit>(window, QStringLiteral("logView"));
+    logView = named<QPlainTextEdit>(window, "logView");
     logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     logView->setReadOnly(true);
     logView->setMaximumBlockCount(kLogLines);
     consoleLayout->addWidget(logView);
 
-    commandLayout = new QHBoxLayout();
-    commandLayout->setObjectName(QStringLiteral("commandLayout"));
-    commandEdit = named<QLineEdit>(window, QStringLiteral("commandEdit"));
+    commandLayout = namedLayout<QHBoxLayout>("commandLayout");
+    commandEdit = named<QLineEdit>(window, "commandEdit");
     commandLayout->addWidget(commandEdit);
-    sendButton = named<QPushButton>(window, QStringLiteral("sendButton"));
+    sendButton = named<QPushButton>(window, "sendButton");
     commandLayout->addWidget(sendButton);
     consoleLayout->addLayout(commandLayout);
 
-    macroLayout = new QHBoxLayout();
-    macroLayout->setObjectName(QStringLiteral("macroLayout"));
+    macroLayout = namedLayout<QHBoxLayout>("macroLayout");
     for (int i = 0; i < 4; ++i) {
         QPushButton* button =
             named<QPushButton>(window, QStringLiteral("macro%1Button").arg(i + 1));
@@ -57,13 +50,13 @@ void ConsoleWindowUi::setupUi(QWidget* window) {
     }
     macroSpacer = new QSpacerItem(10, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     macroLayout->addItem(macroSpacer);
-    holdCheck = named<QCheckBox>(window, QStringLiteral("holdCheck"));
+    holdCheck = named<QCheckBox>(window, "holdCheck");
     macroLayout->addWidget(holdCheck);
-    pollCheck = named<QCheckBox>(window, QStringLiteral("pollCheck"));
+    pollCheck = named<QCheckBox>(window, "pollCheck");
     macroLayout->addWidget(pollCheck);
-    clearLogButton = named<QPushButton>(window, QStringLiteral("clearLogButton"));
+    clearLogButton = named<QPushButton>(window, "clearLogButton");
     macroLayout->addWidget(clearLogButton);
-    saveLogButton = named<QPushButton>(window, QStringLiteral("saveLogButton"));
+    saveLogButton = named<QPushButton>(window, "saveLogButton");
     macroLayout->addWidget(saveLogButton);
     consoleLayout->addLayout(macroLayout);
 

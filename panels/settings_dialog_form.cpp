@@ -1,5 +1,7 @@
 #include "panels/settings_dialog_form.h"
 
+#include "panels/form_objects.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,18 +23,6 @@
 
 namespace {
 
-template <class W> W* named(QWidget* parent, const char* name) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-template <class L> L* namedLayout(const char* name, QWidget* on = nullptr) {
-    auto* layout = on ? new L(on) : new L();
-    layout->setObjectName(QString::fromLatin1(name));
-    return layout;
-}
-
 QSpinBox* spin(QWidget* parent, const char* name, int minimum, int maximum) {
     auto* box = named<QSpinBox>(parent, name);
     box->setRange(minimum, maximum);
@@ -46,13 +36,13 @@ void SettingsDialogUi::setupUi(QWidget* dialog) {
         dialog->setObjectName(QStringLiteral("SettingsDialog"));
     dialog->resize(460, 420);
 
-    settingsLayout = namedLayout<QVBoxLayout>("settingsLayout", dialog);
+    settingsLayout = named<QVBoxLayout>(dialog, "settingsLayout");
     settingsTabs = named<QTabWidget>(dialog, "settingsTabs");
     settingsLayout->addWidget(settingsTabs);
 
     deviceTab = named<QWidget>(settingsTabs, "deviceTab");
     settingsTabs->addTab(deviceTab, QString());
-    deviceTabLayout = namedLayout<QVBoxLayout>("deviceTabLayout", deviceTab);
+    deviceTabLayout = named<QVBoxLayout>(deviceTab, "deviceTabLayout");
     infoText = named<QPlainTextEdit>(deviceTab, "infoText");
     infoText->setReadOnly(true);
     deviceTabLayout->addWidget(infoText);
@@ -86,7 +76,7 @@ void SettingsDialogUi::setupUi(QWidget* dialog) {
 
     appearanceTab = named<QWidget>(settingsTabs, "appearanceTab");
     settingsTabs->addTab(appearanceTab, QString());
-    appearanceLayout = namedLayout<QGridLayout>("appearanceLayout", appearanceTab);
+    appearanceLayout = named<QGridLayout>(appearanceTab, "appearanceLayout");
     schemeLabel = named<QLabel>(appearanceTab, "schemeLabel");
     appearanceLayout->addWidget(schemeLabel, 0, 0);
     schemeCombo = named<QComboBox>(appearanceTab, "schemeCombo");
@@ -94,7 +84,7 @@ void SettingsDialogUi::setupUi(QWidget* dialog) {
     appearanceLayout->addWidget(schemeCombo, 0, 1, 1, 2);
     coloursGroup = named<QGroupBox>(appearanceTab, "coloursGroup");
     appearanceLayout->addWidget(coloursGroup, 1, 0, 1, 3);
-    coloursLayout = namedLayout<QGridLayout>("coloursLayout", coloursGroup);
+    coloursLayout = named<QGridLayout>(coloursGroup, "coloursLayout");
     const std::pair<QPushButton**, const char*> colourButtons[] = {
         {&backgroundColour, "backgroundColour"},
         {&gridColour, "gridColour"},
@@ -130,7 +120,7 @@ void SettingsDialogUi::setupUi(QWidget* dialog) {
 
     filesTab = named<QWidget>(settingsTabs, "filesTab");
     settingsTabs->addTab(filesTab, QString());
-    filesLayout = namedLayout<QFormLayout>("filesLayout", filesTab);
+    filesLayout = named<QFormLayout>(filesTab, "filesLayout");
     recordFolderLabel = named<QLabel>(filesTab, "recordFolderLabel");
     filesLayout->setWidget(0, QFormLayout::LabelRole, recordFolderLabel);
     recordFolderLayout = namedLayout<QHBoxLayout>("recordFolderLayout");

@@ -3,6 +3,7 @@
 #include "i18n/languages.h"
 #include "i18n/retranslate.h"
 #include "modal_answers.h"
+#include "panel_fixtures.h"
 #include "panels/console_window.h"
 #include "panels/console_window_form.h"
 #include "panels/shell_lines.h"
@@ -56,13 +57,7 @@ struct Console {
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    QStringList sentCommands() {
-        QStringList commands;
-        for (const QList<QVariant>& args : sent)
-            commands << args.at(0).toString();
-        sent.clear();
-        return commands;
-    }
+    QStringList sentCommands() { return takeTexts(sent); }
     void rightClick(QPushButton* button) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 button->mapToGlobal(QPoint(5, 5)));

@@ -4,6 +4,7 @@
 #include "form_texts.h"
 #include "i18n/languages.h"
 #include "modal_answers.h"
+#include "panel_fixtures.h"
 #include "panels/settings_dialog.h"
 #include "panels/settings_dialog_form.h"
 
@@ -50,13 +51,7 @@ struct Dialog {
         }
         return nullptr;
     }
-    QStringList sent() {
-        QStringList texts;
-        for (const QList<QVariant>& args : commands)
-            texts << args.at(0).toString();
-        commands.clear();
-        return texts;
-    }
+    QStringList sent() { return takeTexts(commands); }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void load(const AppSettings& s, bool connected = false) {
         dialog->load(s, device(), connected);
