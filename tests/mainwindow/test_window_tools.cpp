@@ -171,8 +171,8 @@ void TestWindowTools::consoleTalksToTheSimulator() {
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral(" vbat "));
     QTest::keyClick(edit, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(t.console()->logText().contains(QStringLiteral("   4101 mV")), 5000);
-    QCOMPARE(replies.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+    QVERIFY(t.console()->logText().contains(QStringLiteral("   4101 mV")));
     QCOMPARE(replies.at(0).at(0).toString(), QStringLiteral("vbat"));
     QCOMPARE(replies.at(0).at(1).toStringList(), QStringList{"4101 mV"});
 
@@ -181,7 +181,7 @@ void TestWindowTools::consoleTalksToTheSimulator() {
     QTest::mouseClick(t.in<QPushButton>(t.console(), "macro1Button"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 3, 5000);
     QCOMPARE(replies.at(1).at(1).toStringList(), QStringList{"foo?"});
-    QTRY_VERIFY(t.console()->logText().contains(QStringLiteral("   Brelix TORVI+ YQ407")));
+    QVERIFY(t.console()->logText().contains(QStringLiteral("   Brelix TORVI+ YQ407")));
     QStringList sentLines;
     for (const QString& line : t.console()->logText().split(QLatin1Char('\n'))) {
         if (line.mid(13, 1) == QLatin1String(">"))
@@ -225,7 +225,7 @@ void TestWindowTools::batteryReadingsFromTheSimulator() {
     QCOMPARE(t.battery()->sampleCount(), 0);
     t.connectTo("sim:basic");
     // The first poll follows the handshake.
-    QTRY_VERIFY_WITH_TIMEOUT(t.battery()->sampleCount() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.battery()->sampleCount() >= 1, kConnectMs);
     QCOMPARE(t.probe().label("batteryLabel")->text(), QStringLiteral("Battery 4.10 V"));
     QVERIFY(t.in<QLabel>(t.battery(), "batteryReadout")
                 ->text()
