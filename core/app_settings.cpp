@@ -18,22 +18,46 @@ const QString kSettingsFileName = QStringLiteral("Brelix-App.settings.ini");
 const QString kTabText = QStringLiteral("\\t"); // a backslash and a t
 
 // Each read takes the field's current value as default, so a missing key keeps it.
+// A value that does not convert to the field's type (a word for a number, a number beyond
+// the type, a list for a flag) keeps the current value too.
 void read(QSettings& s, const char* key, QString& field) {
     field = s.value(QLatin1String(key), field).toString();
 }
 
 void read(QSettings& s, const char* key, bool& field) {
-    field = s.value(QLatin1String(key), field).toBool();
+    const QVariant v = s.value(QLatin1String(key), field);
+    if (v.typeId() == QMetaType::Bool) {
+        field = v.toBool();
+        return;
+    }
+    if (v.typeId() != QMetaType::QString)
+        return;
+    const QString text = v.toString();
+    bool isNumber = false;
+    const qlonglong number = text.toLongLong(&isNumber);
+    if (isNumber)
+        field = number != 0;
+    else if (text.isEmpty() || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        field = false;
+    else if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        field = true;
 }
 
 void read(QSettings& s, const char* key, int& field) {
-    field = s.value(QLatin1String(key), field).toInt();
+    const QVariant stored = s.value(QLatin1String(key), field);
+    bool ok = false;
+    // QVariant's own conversion of a text cuts a number beyond int down to 32 bits.
+    const int v =
+        stored.typeId() == QMetaType::QString ? stored.toString().toInt(&ok) : stored.toInt(&ok);
+    if (ok)
+        field = v;
 }
 
 void read(QSettings& s, const char* key, double& field) {
-    const double v = s.value(QLatin1String(key), field).toDouble();
+    bool ok = false;
+    const double v = s.value(QLatin1String(key), field).toDouble(&ok);
     // NaN and infinity never enter the record.
-    if (std::isfinite(v))
+    if (ok && std::isfinite(v))
         field = v;
 }
 
@@ -42,7 +66,9 @@ void read(QSettings& s, const char* key, QStringList& field) {
 }
 
 void read(QSettings& s, const char* key, QColor& field) {
-    field = QColor(s.value(QLatin1String(key), field.name(QColor::HexArgb)).toString());
+    const QColor colour(s.value(QLatin1String(key), field.name(QColor::HexArgb)).toString());
+    if (colour.isValid())
+        field = colour;
 }
 
 template <typename T> void write(QSettings& s, const char* key, const T& field) {
@@ -164,6 +190,7 @@ void AppSettings::writeAll(QSettings& s) {
 void AppSettings::load(QSettings& s) {
     fillStoredForms(*this);
     csvSeparatorText = QString(csv.separator);
+    const Theme before = theme;
 
     readAll(s);
 
@@ -191,6 +218,11 @@ void AppSettings::load(QSettings& s) {
         csv.separator = csvSeparatorText.at(0);
     // Each averaged sweep is held in memory; a hand-edited count must not exhaust it.
     averageCount = std::min(averageCount, kMaxAverageCount);
+    // An absurd pen or font would stall every repaint of the plots.
+    if (theme.lineWidth < kMinLineWidth || theme.lineWidth > kMaxLineWidth)
+        theme.lineWidth = before.lineWidth;
+    if (theme.fontPt < kMinFontPt || theme.fontPt > kMaxFontPt)
+        theme.fontPt = before.fontPt;
     if (recordFolder.isEmpty())
         recordFolder = defaultRecordFolder();
 }

@@ -109,10 +109,21 @@ inline constexpr char splitter[] = "window/splitter";
 inline constexpr char state[] = "window/state";
 inline constexpr char graphSplitter[] = "window/graph_splitter";
 inline constexpr char showMarkers[] = "window/show_markers";
+// The tool windows' placement, in this order.
+inline constexpr char consoleGeometry[] = "tools/console_geometry";
+inline constexpr char batteryGeometry[] = "tools/battery_geometry";
+inline constexpr char screenGeometry[] = "tools/screen_geometry";
 } // namespace WindowStateKey
 
 // Highest averaging count taken from the settings file.
 inline constexpr int kMaxAverageCount = 1024;
+
+// Trace widths and text sizes a theme is drawn with; the settings file's values outside them
+// give the defaults.
+inline constexpr int kMinLineWidth = 1;
+inline constexpr int kMaxLineWidth = 10;
+inline constexpr int kMinFontPt = 6;
+inline constexpr int kMaxFontPt = 20;
 
 // Documents folder + "/Brelix-App": where recordings go when no folder is set.
 QString defaultRecordFolder();

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/level_units.h"
+#include "i18n/languages.h"
 #include "ui/main_window_ui.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     createStatusLabels();
     connectControls();
     setupMarkers();
+    setupTools();
     connectViewAndSession();
     restoreSettings();
 
@@ -181,8 +183,9 @@ double MainWindow::zoomAnchor() const {
 }
 
 void MainWindow::showAbout() {
+    // A box made after the re-texting pass: its title is translated here.
     QMessageBox::about(
-        this, QStringLiteral("Brelix-App"),
+        this, translate(QStringLiteral("About Brelix-App")),
         QStringLiteral("Brelix-App %1\n\nSweeps, shows and records the spectrum of Brelix "
                        "handheld analysers and drives them as signal generators.")
             .arg(QStringLiteral(BRELIX_VERSION)));

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BatteryWindow;
 class ConsoleWindow;
@@ -27,6 +28,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSerialPortInfo;
+class QSettings;
 class QShortcut;
 class QToolButton;
 class ScreenWindow;
@@ -92,6 +94,7 @@ private:
     void onConnected(const DeviceInfo& info);
     void onDisconnected(const QString& reason);
     void showNoDevice();
+    void showConnectionTexts();
     void showStatus(const QString& text);
     void showDeviceMessage(const QString& text);
     void showBattery(int mV);
@@ -104,6 +107,19 @@ private:
     // Settings restore and close (main_window_state.cpp).
     void restoreSettings();
     void collectSettings();
+
+    // Tool windows and theme (main_window_tools.cpp).
+    void setupTools();
+    void setupConsole();
+    void setupBattery();
+    void setupSettingsDialog();
+    QList<std::pair<QString, QWidget*>> toolGeometryKeys() const;
+    void restoreToolGeometry();
+    void restoreToolState();
+    void applyTheme();
+    void saveToolGeometry(QSettings& file);
+    void openSettings();
+    void acceptSettings();
 
     // Markers (main_window_markers.cpp).
     void setupMarkers();
@@ -133,7 +149,7 @@ private:
     AppSettings settings;
     Recorder recorder;
     MarkerModel* markerModel = nullptr;
-    // Tool windows; created by their section when it exists, children of the window.
+    // Tool windows, created once by setupTools; children of the window.
     ConsoleWindow* consoleWindow = nullptr;
     BatteryWindow* batteryWindow = nullptr;
     ScreenWindow* screenWindow = nullptr;

@@ -4,6 +4,7 @@
 #include "core/device_identity.h"
 #include "device/port_identity.h"
 #include "i18n/languages.h"
+#include "i18n/retranslate.h"
 #include "panels/generator_panel.h"
 #include "ui/main_window_ui.h"
 
@@ -135,10 +136,28 @@ void MainWindow::toggleConnection(bool on) {
         return;
     }
     ui->connectButton->setEnabled(false);
-    ui->connectButton->setText(translate(QStringLiteral("Connecting...")));
-    ui->deviceLabel->setText(translate(QStringLiteral("Connecting to ")) +
-                             ui->portCombo->currentText());
+    showConnectionTexts();
     session.connectAnalyzer(ui->portCombo->currentData().toString());
+}
+
+// The device bar's texts for the connection state, in the current language; their English
+// sources stay with the widgets for the next re-texting pass.
+void MainWindow::showConnectionTexts() {
+    MainWindowUi& f = *ui;
+    if (session.analyzerOpen()) {
+        setRuntimeText(f.connectButton, QStringLiteral("Disconnect"));
+        f.deviceLabel->setText(session.analyzerInfo().displayName());
+    } else if (!f.connectButton->isEnabled()) {
+        setRuntimeText(f.connectButton, QStringLiteral("Connecting..."));
+        const QString prefix = QStringLiteral("Connecting to ");
+        const QString port = f.portCombo->currentText();
+        QLabel* label = f.deviceLabel;
+        setRuntimeText(label, prefix + port, translate(prefix) + port,
+                       [label](const QString& text) { label->setText(text); });
+    } else {
+        setRuntimeText(f.connectButton, QStringLiteral("Connect"));
+        setRuntimeText(f.deviceLabel, QStringLiteral("Not connected"));
+    }
 }
 
 void MainWindow::onConnected(const DeviceInfo& info) {
@@ -147,12 +166,9 @@ void MainWindow::onConnected(const DeviceInfo& info) {
     MainWindowUi& f = *ui;
     f.connectButton->setEnabled(true);
     f.connectButton->setChecked(true);
-    f.connectButton->setText(translate(QStringLiteral("Disconnect")));
+    showConnectionTexts();
     f.portCombo->setEnabled(false);
-
-    const QString name = info.displayName();
-    f.deviceLabel->setText(name);
-    setWindowTitle(QStringLiteral("Brelix-App - ") + name);
+    setWindowTitle(QStringLiteral("Brelix-App - ") + info.displayName());
     f.deviceRangeButton->setEnabled(info.deviceSweep.points > 1);
     applyModel(info.model);
     showScanMode(session.scanMode());
@@ -166,9 +182,8 @@ void MainWindow::onDisconnected(const QString& reason) {
     MainWindowUi& f = *ui;
     f.connectButton->setEnabled(true);
     f.connectButton->setChecked(false);
-    f.connectButton->setText(translate(QStringLiteral("Connect")));
+    showConnectionTexts();
     f.portCombo->setEnabled(true);
-    f.deviceLabel->setText(translate(QStringLiteral("Not connected")));
     setWindowTitle(QStringLiteral("Brelix-App"));
     showScanMode(ScanMode::Off);
     f.generatorPanel->setDeviceInfo(nullptr);

@@ -1,6 +1,7 @@
 // The settings file: restored at the end of construction, written when the window closes.
 #include "ui/main_window.h"
 
+#include "panels/console_window.h"
 #include "panels/generator_panel.h"
 #include "ui/main_window_ui.h"
 
@@ -46,6 +47,8 @@ void MainWindow::restoreSettings() {
     f.avgCombo->setCurrentIndex(averageIndexOf(settings.averageCount));
     updateAvgLabel();
     f.sweepNameEdit->setText(settings.sweepName);
+    restoreToolState();
+    applyTheme();
 
     QMainWindow::restoreState(file.value(QLatin1String(WindowStateKey::state)).toByteArray(), 0);
     f.graphSplitter->restoreState(
@@ -76,6 +79,9 @@ void MainWindow::collectSettings() {
     settings.holdMode = int(session.traces().holdMode());
     settings.averageCount = session.traces().averageCount();
     settings.markerList = session.markers().toString();
+    settings.macroNames = consoleWindow->macroNames();
+    settings.macroCommands = consoleWindow->macroBodies();
+    settings.consoleHistory = consoleWindow->history();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -90,6 +96,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     file.setValue(QLatin1String(WindowStateKey::state), saveState(0));
     file.setValue(QLatin1String(WindowStateKey::graphSplitter), f.graphSplitter->saveState());
     file.setValue(QLatin1String(WindowStateKey::showMarkers), f.actionShowMarkers->isChecked());
+    saveToolGeometry(file);
     file.sync();
     // The window is going away: a failed save can only be told on the console.
     if (file.status() != QSettings::NoError)

@@ -30,6 +30,9 @@ public:
     double sweepMs() const { return w.sweepMs; }
     QLabel* label(const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
     QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
+    ConsoleWindow* consoleWindow() const { return w.consoleWindow; }
+    BatteryWindow* batteryWindow() const { return w.batteryWindow; }
+    SettingsDialog* settingsDialog() const { return w.settingsDialog; }
 
 private:
     MainWindow& w;
