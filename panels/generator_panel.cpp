@@ -1,7 +1,6 @@
 #include "panels/generator_panel.h"
 
 #include "core/axis_range.h"
-#include "core/device_identity.h"
 #include "core/device_model.h"
 #include "core/generator_model.h"
 #include "core/quantity_text.h"
