@@ -1,5 +1,6 @@
 #include "panels/screen_window_form.h"
 
+#include "panels/named_widget.h"
 #include "panels/screen_view.h"
 
 #include <QCheckBox>
@@ -9,16 +10,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-
-namespace {
-
-template <class W> W* named(QWidget* parent, const char* name) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 void ScreenWindowUi::setupUi(QWidget* window) {
     if (window->objectName().isEmpty())
