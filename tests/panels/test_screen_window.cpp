@@ -1,3 +1,4 @@
+#include "file_dialog_answer.h"
 #include "i18n/catalogue.h"
 #include "panels/screen_view.h"
 #include "panels/screen_window.h"
@@ -359,33 +360,25 @@ void TestScreenWindow::saveDialog() {
     const QString path = name.isEmpty() ? QString() : dir.filePath(name);
     Window w;
     w.window.showImage(picture(QSize(48, 32), Qt::red));
+    DialogSeen seen;
+    answerFileDialog(path, &seen);
     QObject owner;
-    QString caption, suggested, warned;
-    QStringList filters;
-    whenModal<QFileDialog>(&owner, [&](QFileDialog* dialog) {
-        caption = dialog->windowTitle();
-        suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-        filters = dialog->nameFilters();
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    QString warned;
     whenModal<QMessageBox>(&owner, [&](QMessageBox* box) {
         warned = box->text();
         box->close();
     });
     w.save->click();
 
-    QCOMPARE(caption, QStringLiteral("Save screen"));
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.title, QStringLiteral("Save screen"));
+    const QString suggested = QFileInfo(seen.selected).fileName();
     QVERIFY2(
         QRegularExpression(QStringLiteral(R"(^Brelix screen \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.png$)"))
             .match(suggested)
             .hasMatch(),
         qPrintable(suggested));
-    QCOMPARE(filters, (QStringList{"PNG (*.png)", "Bitmap (*.bmp)"}));
+    QCOMPARE(seen.filters, (QStringList{"PNG (*.png)", "Bitmap (*.bmp)"}));
     QCOMPARE(warned, warning.isEmpty() ? QString() : warning.arg(path));
     QCOMPARE(QFileInfo::exists(path), !path.isEmpty() && warning.isEmpty());
 }
