@@ -227,14 +227,17 @@ std::optional<QImage> captureImage(const QByteArray& data, bool rle, QSize scree
     if (screen.width() <= 0 || screen.height() <= 0 || screen.width() > kMaxScreenSide ||
         screen.height() > kMaxScreenSide)
         return std::nullopt;
-    QImage image(screen, QImage::Format_RGB16);
     if (rle) {
+        QImage image;
         if (!decodeCapture(data, image) || image.size() != screen)
             return std::nullopt;
         return image;
     }
-    if (data.size() != qint64(screen.width()) * screen.height() * 2 || image.isNull())
+    if (data.size() != qint64(screen.width()) * screen.height() * 2)
         return std::nullopt;
+    QImage image(screen, QImage::Format_RGB16);
+    if (image.isNull())
+        return std::nullopt; // out of memory
     paintRgb565(image, image.rect(), data);
     return image;
 }
