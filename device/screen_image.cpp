@@ -89,7 +89,8 @@ void unpackBits(const char* data, qint64 len, char* out, qint64 expected) {
         std::memset(out + n, 0, size_t(expected - n));
 }
 
-void paintIndices(QImage& image, const Area& a, const char* indices, const Palette& colours) {
+void paintIndices(QImage& image, const Area& a, const char* indices, const Palette& palette) {
+    const quint16* colours = palette.data();
     for (int y = a.y0; y < a.y1; ++y) {
         quint16* row = rowOf(image, y);
         const char* index = indices + a.offset(a.x0, y);
@@ -118,12 +119,14 @@ bool decodeCapture(const QByteArray& data, QImage& image) {
     const qint64 paletteLength = readLittleEndian(p + 8);
     if (width > kMaxScreenSide || height > kMaxScreenSide || size < 10 + paletteLength)
         return false;
-    const Palette colours = paletteOf(p + 10, paletteLength);
+    const Palette palette = paletteOf(p + 10, paletteLength);
+    const quint16* colours = palette.data();
 
     image = QImage(width, height, QImage::Format_RGB16);
     if (width > 0 && height > 0 && image.isNull())
         return false; // out of memory
-    QByteArray indices(width, Qt::Uninitialized);
+    QByteArray indexRow(width, Qt::Uninitialized);
+    char* indices = indexRow.data();
     qint64 at = 10 + paletteLength;
     for (int y = 0; y < height; ++y) {
         if (size - at < 2)
@@ -131,7 +134,7 @@ bool decodeCapture(const QByteArray& data, QImage& image) {
         const qint64 length = readLittleEndian(p + at);
         if (size - at - 2 < length)
             return false;
-        unpackBits(p + at + 2, length, indices.data(), width);
+        unpackBits(p + at + 2, length, indices, width);
         if (width > 0) {
             quint16* row = rowOf(image, y);
             for (int x = 0; x < width; ++x)
@@ -198,8 +201,10 @@ bool paintRle8(QImage& image, const QRect& rect, const QByteArray& data) {
     if (a.clippedEmpty())
         return true;
     const char* coded = data.constData() + 2 + paletteLength;
-    QByteArray indices(pixels, Qt::Uninitialized);
-    unpackBits(coded, data.size() - 2 - paletteLength, indices.data(), pixels);
+    // Only the indices up to the last pixel inside the image are needed.
+    const qint64 needed = a.offset(a.x1 - 1, a.y1 - 1) + 1;
+    QByteArray indices(needed, Qt::Uninitialized);
+    unpackBits(coded, data.size() - 2 - paletteLength, indices.data(), needed);
     paintIndices(image, a, indices.constData(), paletteOf(data.constData() + 2, paletteLength));
     return true;
 }

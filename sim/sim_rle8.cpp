@@ -69,6 +69,7 @@ QByteArray SimTransport::captureRle() const {
     int used = 0;
     QByteArray rows;
     QByteArray indices(width, Qt::Uninitialized);
+    char* index = indices.data();
     for (int y = 0; y < height; ++y) {
         const char* pixel = framebuffer.constData() + qsizetype(y) * width * 2;
         for (int x = 0; x < width; ++x, pixel += 2) {
@@ -78,7 +79,7 @@ QByteArray SimTransport::captureRle() const {
                 palette[size_t(used)] = colour;
                 slot = qint8(used++);
             }
-            indices[x] = char(slot < 0 ? 0 : slot);
+            index[x] = char(slot < 0 ? 0 : slot);
         }
         const QByteArray coded = encodeRle8(indices);
         appendU16(rows, int(coded.size()));
