@@ -32,7 +32,7 @@ QList<ShellMessage> parse(ShellParser& parser, const QByteArray& bytes, int chun
 // The picture a capture command gives, as the link decodes it.
 std::optional<QImage> capturePicture(SimTransport& sim, const QByteArray& command, bool* rle) {
     ShellParser parser;
-    parser.expect(command, 2, rawSize(sim));
+    parser.expect(command, ReplyKind::Capture, rawSize(sim));
     for (const ShellMessage& m : parse(parser, send(sim, command), 4096)) {
         if (m.kind == ShellMessage::CaptureData) {
             *rle = m.rle;
