@@ -29,6 +29,8 @@ public:
     double sweepMs() const { return w.sweepMs; }
     QLabel* label(const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
     QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
+    // What the port watch does when ports appear or go.
+    void refreshPorts() { w.refreshPorts(); }
 
 private:
     MainWindow& w;
