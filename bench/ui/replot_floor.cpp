@@ -22,29 +22,19 @@ QPen strokePen(QPen pen) {
 // The fastest way to stroke a polyline: a cosmetic pen as a polyline, a wider one as one batch
 // of segments (Qt strokes a long wide polyline in time growing with the square of its length);
 // without antialiasing on whole pixels, as the view draws it.
-void drawLine(QPainter& p, const QPolygonF& line, bool antialiased) {
-    const bool cosmetic = p.pen().isCosmetic();
-    if (antialiased) {
-        if (cosmetic) {
-            p.drawPolyline(line);
-            return;
-        }
-        QList<QLineF> segments;
-        segments.reserve(line.size());
-        for (int k = 1; k < line.size(); ++k)
-            segments.append(QLineF(line[k - 1], line[k]));
-        p.drawLines(segments);
+void drawLine(QPainter& p, QPolygonF line, bool antialiased) {
+    if (!antialiased) {
+        for (QPointF& q : line)
+            q = QPointF(std::round(q.x()), std::round(q.y()));
+    }
+    if (p.pen().isCosmetic()) {
+        p.drawPolyline(line);
         return;
     }
-    const QPolygon whole = line.toPolygon();
-    if (cosmetic) {
-        p.drawPolyline(whole);
-        return;
-    }
-    QList<QLine> segments;
-    segments.reserve(whole.size());
-    for (int k = 1; k < whole.size(); ++k)
-        segments.append(QLine(whole[k - 1], whole[k]));
+    QList<QLineF> segments;
+    segments.reserve(line.size());
+    for (int k = 1; k < line.size(); ++k)
+        segments.append(QLineF(line[k - 1], line[k]));
     p.drawLines(segments);
 }
 
