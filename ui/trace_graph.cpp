@@ -6,8 +6,8 @@
 
 namespace {
 
-// Points per piece of a wide polyline in a rendered image; neighbouring pieces share a point.
-constexpr qsizetype kPiecePoints = 32;
+// Points per chunk of a wide polyline in a rendered image; neighbouring chunks share a point.
+constexpr qsizetype kChunkPoints = 32;
 
 bool finitePoint(const QPointF& p) {
     return std::isfinite(p.x()) && std::isfinite(p.y());
@@ -44,11 +44,11 @@ void drawSegments(QCPPainter* painter, const QVector<QPointF>& points) {
     painter->drawLines(segments.constData(), int(count));
 }
 
-// Each unbroken run of finite points as polylines of at most kPiecePoints points.
-void drawPieces(QCPPainter* painter, const QVector<QPointF>& points) {
+// Each unbroken run of finite points as polylines of at most kChunkPoints points.
+void drawChunks(QCPPainter* painter, const QVector<QPointF>& points) {
     auto drawRun = [painter, &points](qsizetype begin, qsizetype end) {
-        for (qsizetype k = begin; k + 1 < end; k += kPiecePoints - 1)
-            painter->drawPolyline(points.constData() + k, int(std::min(kPiecePoints, end - k)));
+        for (qsizetype k = begin; k + 1 < end; k += kChunkPoints - 1)
+            painter->drawPolyline(points.constData() + k, int(std::min(kChunkPoints, end - k)));
     };
     qsizetype begin = 0;
     for (qsizetype k = 0; k < points.size(); ++k) {
@@ -88,7 +88,7 @@ void TraceGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines
         painter->setPen(cosmetic);
     }
     if (image)
-        drawPieces(painter, lines);
+        drawChunks(painter, lines);
     else
         drawSegments(painter, lines);
 }

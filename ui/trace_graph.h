@@ -4,7 +4,7 @@
 
 // A graph of the spectrum view that paints what QCPGraph paints, faster. On screen, where
 // QCPGraph draws one line per pair of neighbouring points, all lines go to the painter in one
-// call. In rendered images a wide pen still strokes polylines, but in short pieces: Qt strokes
+// call. In rendered images a wide pen still strokes polylines, but in short chunks: Qt strokes
 // one long wide polyline in time growing with the square of its length. Missing and infinite
 // values break the line.
 class TraceGraph : public QCPGraph {

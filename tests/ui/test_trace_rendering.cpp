@@ -1,6 +1,6 @@
 // The spectrum view strokes its traces its own faster way. On screen it paints exactly what
 // QCustomPlot's own graph drawing paints; a rendered image differs from it by no more than
-// antialiasing noise where the pieces of a wide polyline meet.
+// antialiasing noise where the chunks of a wide polyline meet.
 #include "spectrum_fixture.h"
 #include "ui/trace_graph.h"
 
@@ -171,13 +171,13 @@ void TestTraceRendering::screenAsStock() {
 void TestTraceRendering::imageAsStock() {
     auto view = caseView();
     const QRect plot = view->axisRect()->rect();
-    const QImage pieces = rendered(*view).copy(plot);
+    const QImage chunked = rendered(*view).copy(plot);
     setStockDrawing(*view, true);
     const QImage stock = rendered(*view).copy(plot);
 
     const int ink = inkPixels(stock, view->currentTheme().background.rgb());
     const int unexplained =
-        unexplainedPixels(stock, pieces, 2) + unexplainedPixels(pieces, stock, 2);
+        unexplainedPixels(stock, chunked, 2) + unexplainedPixels(chunked, stock, 2);
     QVERIFY2(ink > plot.width() * 4, qPrintable(QString::number(ink)));
     QVERIFY2(unexplained <= ink / 400,
              qPrintable(QStringLiteral("%1 of %2 pixels").arg(unexplained).arg(ink)));
