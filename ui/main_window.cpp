@@ -33,8 +33,7 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     restoreSettings();
 
     refreshPorts();
-    connect(&portTimer, &QTimer::timeout, this, &MainWindow::refreshPorts);
-    portTimer.start(1000);
+    connect(&portWatch, &PortWatch::portsChanged, this, &MainWindow::refreshPorts);
 }
 
 // Members go in reverse order: the Session closes its links while every widget still exists.

@@ -5,6 +5,7 @@
 #include "core/recorder.h"
 #include "core/value_records.h"
 #include "device/session.h"
+#include "ui/port_watch.h"
 #include "ui/spectrum_view.h"
 
 #include <QElapsedTimer>
@@ -155,7 +156,8 @@ private:
     ScreenWindow* screenWindow = nullptr;
     SettingsDialog* settingsDialog = nullptr;
     FirmwareDialog* firmwareDialog = nullptr;
-    QTimer portTimer;
+    // Wakes the port list's refresh when ports appear or go.
+    PortWatch portWatch;
     QStringList lastPorts;
     // Ports seen by the last refresh, by name and canonical location: only these can be unplugged.
     QStringList seenPorts;

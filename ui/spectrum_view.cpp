@@ -4,6 +4,7 @@
 #include "ui/level_scale.h"
 #include "ui/marker_overlay.h"
 #include "ui/si_ticker.h"
+#include "ui/trace_graph.h"
 
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -46,7 +47,7 @@ SpectrumView::SpectrumView(QWidget* parent) : QCustomPlot(parent) {
 
     // Created last, the live graph is drawn above the memories.
     for (int i = kTraceCount - 1; i >= 0; --i) {
-        graphs[i] = addGraph();
+        graphs[i] = new TraceGraph(xAxis, yAxis);
         graphs[i]->setName(QString::fromLatin1(kGraphNames[i]));
     }
 
@@ -67,8 +68,11 @@ SpectrumView::SpectrumView(QWidget* parent) : QCustomPlot(parent) {
     // for traces denser than the plot's pixel columns (see there).
     setAntialiasedElements(QCP::aeItems);
     setNotAntialiasedElements(QCP::aeAxes | QCP::aeGrid);
-    // Dense traces with wide pens draw segment by segment instead of as one polyline.
+    // On screen QCustomPlot's own graph drawing goes line by line, not as one polyline, as
+    // TraceGraph does (and is checked against).
     setPlottingHint(QCP::phFastPolylines, true);
+    // Nothing is drawn on the overlay layer: one paint buffer to clear and show is enough.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     setMouseTracking(true);
 
     setTheme(Theme());

@@ -435,7 +435,7 @@ void TestMainWindow::unchangedPortListKeepsTheCombo() {
     QComboBox* combo = w.probe->ui().portCombo;
     combo->addItem(QStringLiteral("kept"), QStringLiteral("kept"));
     combo->setCurrentIndex(combo->count() - 1);
-    QTest::qWait(1300); // the port timer runs at least once
+    w.probe->refreshPorts();
     QCOMPARE(combo->currentData().toString(), QStringLiteral("kept"));
 }
 

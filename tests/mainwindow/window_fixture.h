@@ -33,6 +33,8 @@ public:
     ConsoleWindow* consoleWindow() const { return w.consoleWindow; }
     BatteryWindow* batteryWindow() const { return w.batteryWindow; }
     SettingsDialog* settingsDialog() const { return w.settingsDialog; }
+    // What the port watch does when ports appear or go.
+    void refreshPorts() { w.refreshPorts(); }
 
 private:
     MainWindow& w;
