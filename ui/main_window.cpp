@@ -27,6 +27,7 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     createStatusLabels();
     connectControls();
     setupMarkers();
+    setupFirmwareDialog();
     connectViewAndSession();
     restoreSettings();
 

@@ -105,6 +105,9 @@ private:
     void restoreSettings();
     void collectSettings();
 
+    // The firmware dialog and its rows to Session (main_window_firmware.cpp).
+    void setupFirmwareDialog();
+
     // Markers (main_window_markers.cpp).
     void setupMarkers();
     void refreshMarkers();
@@ -147,6 +150,7 @@ private:
     QString analyzerLocation;
     QString trackerLocation;
     bool simulator = false;
+    QString analyzerPort; // of the connected analyzer, empty while none is connected
     QLabel* stepLabel = nullptr;
     QLabel* sweepsLabel = nullptr;
     QLabel* avgCountLabel = nullptr;

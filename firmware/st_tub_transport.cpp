@@ -1,0 +1,67 @@
+#include "firmware/st_tub_transport.h"
+
+#include "firmware/byte_order.h"
+#include "firmware/usb_descriptors.h"
+
+namespace {
+
+// The USB stack's function code for a class request to an interface.
+constexpr quint16 kClassInterfaceFunction = 0x001B;
+constexpr int kConfigurationBufferSize = 512;
+constexpr int kStringBufferSize = 255;
+
+} // namespace
+
+QByteArray StTubTransport::controlBlock(Direction direction, quint8 request, quint16 value,
+                                        quint32 length) {
+    QByteArray block;
+    appendLe16(block, kClassInterfaceFunction);
+    appendLe16(block, 0);
+    appendLe32(block, quint32(direction));
+    block.append(char(request));
+    block.append('\0');
+    appendLe16(block, value);
+    appendLe16(block, 0); // wIndex: interface 0
+    appendLe16(block, 0);
+    appendLe32(block, length);
+    return block;
+}
+
+bool StTubTransport::start(const QString& path) {
+    quint32 code = 0;
+    handle = host.createFile(path, UsbShare::Exclusive, UsbFileFlags::None, code);
+    if (handle == kNoUsbHandle) {
+        setLastError(code);
+        return false;
+    }
+    return ioctl(StTubIoctl::Select, QByteArray(3, '\0'), 0, nullptr);
+}
+
+bool StTubTransport::controlOut(quint8 request, quint16 value, const QByteArray& data) {
+    return ioctl(StTubIoctl::ControlRequest,
+                 controlBlock(Direction::Out, request, value, quint32(data.size())) + data, 0,
+                 nullptr);
+}
+
+bool StTubTransport::controlIn(quint8 request, quint16 value, int length, QByteArray& out) {
+    return ioctl(StTubIoctl::ControlRequest,
+                 controlBlock(Direction::In, request, value, quint32(length)), length, &out);
+}
+
+QString StTubTransport::interfaceName() {
+    QByteArray configuration;
+    if (!ioctl(StTubIoctl::ConfigurationDescriptor, QByteArray(4, '\0'), kConfigurationBufferSize,
+               &configuration))
+        return QString();
+    const int index = findInterfaceString(configuration);
+    if (index == 0)
+        return QString();
+    QByteArray request;
+    request.append(char(index));
+    request.append(char(kLanguageEnglishUs >> 8));
+    request.append(char(kLanguageEnglishUs & 0xFF));
+    QByteArray text;
+    if (!ioctl(StTubIoctl::StringDescriptor, request, kStringBufferSize, &text))
+        return QString();
+    return stringDescriptorText(text);
+}
