@@ -132,6 +132,8 @@ bool DfuSession::write(const FirmwareImage& image, bool verify) {
     QList<quint32> pages;
     qint64 blocks = 0;
     for (const ImageSegment& segment : image) {
+        if (segment.data.isEmpty())
+            continue;
         const quint64 end = quint64(segment.address) + quint64(segment.data.size());
         for (quint64 p = layout.pageStart(segment.address); p < end; p += layout.pageSizeAt(p)) {
             if (layout.pageSizeAt(p) == 0)

@@ -9,8 +9,12 @@ bool loadFirmwareImage(const QString& path, FirmwareImage& image, QString& error
         error = file.errorString();
         return false;
     }
-    const QByteArray data = file.readAll();
     image.clear();
+    return parseFirmwareData(path, file.readAll(), image, error, rawBase);
+}
+
+bool parseFirmwareData(const QString& path, const QByteArray& data, FirmwareImage& image,
+                       QString& error, quint32 rawBase) {
     const QString type = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
     if (type == QLatin1String("hex"))
         return parseIntelHex(data, image, error);

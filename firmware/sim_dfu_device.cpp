@@ -53,7 +53,7 @@ SimDfuDevice::Reply SimDfuDevice::controlOut(quint8 request, quint16 value, quin
     if (!dfuMode || (faults.silentAfterRequests >= 0 && answered >= faults.silentAfterRequests))
         return Reply::Gone;
     ++answered;
-    log.append({kClassOut, request, value, index, quint16(data.size()), data});
+    log.append({kClassOut, request, value, index, quint16(data.size()), data, QByteArray()});
     if (index != 0)
         return stall();
     switch (DfuRequest(request)) {
@@ -86,7 +86,15 @@ SimDfuDevice::Reply SimDfuDevice::controlIn(quint8 request, quint16 value, quint
     if (!dfuMode || (faults.silentAfterRequests >= 0 && answered >= faults.silentAfterRequests))
         return Reply::Gone;
     ++answered;
-    log.append({kClassIn, request, value, index, quint16(length), QByteArray()});
+    log.append({kClassIn, request, value, index, quint16(length), QByteArray(), QByteArray()});
+    const Reply reply = answerIn(request, value, index, length, out);
+    if (reply == Reply::Done)
+        log.last().answer = out;
+    return reply;
+}
+
+SimDfuDevice::Reply SimDfuDevice::answerIn(quint8 request, quint16 value, quint16 index,
+                                           int length, QByteArray& out) {
     if (index != 0)
         return stall();
     switch (DfuRequest(request)) {

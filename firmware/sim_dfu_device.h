@@ -18,7 +18,8 @@ struct SimDfuRequest {
     quint16 value = 0;
     quint16 index = 0;
     quint16 length = 0;
-    QByteArray data; // the data out
+    QByteArray data;   // the data out
+    QByteArray answer; // the data in
 };
 
 // Busy times the device announces in bwPollTimeout, per kind of download.
@@ -79,6 +80,7 @@ public:
 private:
     enum class Pending { None, SetAddress, Erase, MassErase, Program };
 
+    Reply answerIn(quint8 request, quint16 value, quint16 index, int length, QByteArray& out);
     Reply stall();
     Reply download(quint16 value, const QByteArray& data);
     Reply upload(quint16 value, int length, QByteArray& out);
