@@ -58,6 +58,11 @@ QStringList SimUsbHost::calls() const {
     return log;
 }
 
+int SimUsbHost::openFiles() const {
+    QMutexLocker lock(&mutex);
+    return int(files.size() + interfaces.size());
+}
+
 void SimUsbHost::clearCalls() {
     QMutexLocker lock(&mutex);
     log.clear();
@@ -242,9 +247,12 @@ bool SimUsbHost::lib0Request(OpenFile& f, quint32 code, const QByteArray& in, in
     const SimUsbEntry& e = *entry(f.instanceId);
     switch (code) {
     case Lib0Ioctl::SetConfiguration:
-        return w[1] == 1 && in.size() == kLib0BlockSize;
     case Lib0Ioctl::ClaimInterface:
-        return w[1] == 0 && w[2] == 0 && in.size() == kLib0BlockSize;
+        if (in.size() != kLib0BlockSize ||
+            (code == Lib0Ioctl::SetConfiguration ? w[1] != 1 : w[1] != 0 || w[2] != 0))
+            return false;
+        error = e.initError;
+        return e.initError == 0;
     case Lib0Ioctl::GetDescriptor: {
         if (in.size() != kLib0BlockSize || w[4] != 0)
             return false;

@@ -27,7 +27,7 @@ struct SimUsbEntry {
     QList<SimUsbInterface> interfaces;
     int libusb0File = 0;               // number of its libusb0 device file, 0 for none
     QMap<QString, quint32> openErrors; // paths whose opening fails with a code
-    quint32 initError = 0;             // WinUSB initialisation or the STTub30 select fails
+    quint32 initError = 0; // WinUSB initialisation, the STTub30 select or libusb0 set-up fails
     std::shared_ptr<SimDfuDevice> dfu; // null: a device that is not in DFU mode
     QByteArray deviceDescriptor;       // of a device without dfu
 };
@@ -43,6 +43,7 @@ public:
     void setListFails(bool fails);
     std::shared_ptr<SimDfuDevice> dfuDevice(const QString& instanceId) const;
     QStringList calls() const;
+    int openFiles() const; // device files and WinUSB handles not closed yet
     void clearCalls();
 
     std::optional<QList<UsbDeviceRecord>> presentUsbDevices() override;
