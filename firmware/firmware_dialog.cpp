@@ -203,8 +203,8 @@ void FirmwareDialog::checkDfuAppeared() {
 }
 
 void FirmwareDialog::showProgress(int percent, const QString& step) {
-    ui->dfuProgress->setValue(percent);
     ui->dfuProgress->setFormat(step + QStringLiteral(" %p%"));
+    ui->dfuProgress->setValue(percent);
 }
 
 void FirmwareDialog::onFinished(bool ok, const QString& message) {

@@ -7,6 +7,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLib0BlockSize = 24;
@@ -31,6 +33,13 @@ SimUsbHost& simUsbHost() {
 void SimUsbHost::addDevice(const SimUsbEntry& e) {
     QMutexLocker lock(&mutex);
     entries.append(e);
+}
+
+void SimUsbHost::removeDevice(const QString& instanceId) {
+    QMutexLocker lock(&mutex);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const SimUsbEntry& e) { return e.instanceId == instanceId; }),
+                  entries.end());
 }
 
 void SimUsbHost::clear() {

@@ -39,6 +39,7 @@ struct SimUsbEntry {
 class SimUsbHost : public UsbHost {
 public:
     void addDevice(const SimUsbEntry& entry);
+    void removeDevice(const QString& instanceId); // unplugged
     void clear(); // no devices, no calls logged
     void setListFails(bool fails);
     std::shared_ptr<SimDfuDevice> dfuDevice(const QString& instanceId) const;
