@@ -66,7 +66,8 @@ std::unique_ptr<DfuTransport> openLib0(UsbHost& host, QString& error) {
     std::unique_ptr<Lib0Transport> found;
     for (int n = 1; n <= kLib0DeviceFiles; ++n) {
         auto transport = std::make_unique<Lib0Transport>(host);
-        if (!transport->openPath(QStringLiteral("\\\\.\\libusb0-%1").arg(n, 4, 10, QLatin1Char('0'))))
+        if (!transport->openPath(
+                QStringLiteral("\\\\.\\libusb0-%1").arg(n, 4, 10, QLatin1Char('0'))))
             continue;
         if (!isDfuDeviceDescriptor(transport->getDescriptor(int(UsbDescriptorType::Device), 0, 0,
                                                             kDeviceDescriptorSize)))

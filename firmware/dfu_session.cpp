@@ -36,9 +36,9 @@ int DfuSession::pollDelayMs(int pollTimeout) {
 }
 
 bool DfuSession::fail(const QString& text) {
-    error = transport->lastError.isEmpty() ? text
-                                           : text + QStringLiteral(" (") + transport->lastError +
-                                                 QLatin1Char(')');
+    error = transport->lastError.isEmpty()
+                ? text
+                : text + QStringLiteral(" (") + transport->lastError + QLatin1Char(')');
     return false;
 }
 
@@ -137,8 +137,8 @@ bool DfuSession::write(const FirmwareImage& image, bool verify) {
         const quint64 end = quint64(segment.address) + quint64(segment.data.size());
         for (quint64 p = layout.pageStart(segment.address); p < end; p += layout.pageSizeAt(p)) {
             if (layout.pageSizeAt(p) == 0)
-                return fail(QStringLiteral("the image does not fit the flash (0x%1)")
-                                .arg(hexAddress(p)));
+                return fail(
+                    QStringLiteral("the image does not fit the flash (0x%1)").arg(hexAddress(p)));
             if (!pages.contains(quint32(p)))
                 pages.append(quint32(p));
         }

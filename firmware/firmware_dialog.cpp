@@ -43,8 +43,7 @@ FirmwareDialog::FirmwareDialog(QWidget* parent)
     connect(updater, &FirmwareUpdater::log, this, &FirmwareDialog::appendLog);
     connect(updater, &FirmwareUpdater::finished, this, &FirmwareDialog::onFinished);
     connect(ui->enterDfuButton, &QPushButton::clicked, this, &FirmwareDialog::requestDfu);
-    connect(ui->browseFirmwareButton, &QPushButton::clicked, this,
-            &FirmwareDialog::browseFirmware);
+    connect(ui->browseFirmwareButton, &QPushButton::clicked, this, &FirmwareDialog::browseFirmware);
     connect(ui->uploadButton, &QPushButton::clicked, this, &FirmwareDialog::confirmWrite);
     connect(ui->saveFlashButton, &QPushButton::clicked, this, &FirmwareDialog::saveFlash);
     connect(ui->leaveDfuButton, &QPushButton::clicked, this, [this] { startLeave(); });
@@ -114,16 +113,14 @@ template <typename Call> bool FirmwareDialog::start(Call&& call) {
     if (!device || busy)
         return false;
     setBusy(true);
-    QMetaObject::invokeMethod(updater, [updater = updater, device = *device, call] {
-        call(updater, device);
-    });
+    QMetaObject::invokeMethod(
+        updater, [updater = updater, device = *device, call] { call(updater, device); });
     return true;
 }
 
 bool FirmwareDialog::startWrite(const QString& file, bool verify) {
-    return start([file, verify](FirmwareUpdater* u, const DfuDevice& d) {
-        u->write(d, file, verify);
-    });
+    return start(
+        [file, verify](FirmwareUpdater* u, const DfuDevice& d) { u->write(d, file, verify); });
 }
 
 bool FirmwareDialog::startRead(const QString& file) {
@@ -163,12 +160,12 @@ void FirmwareDialog::saveFlash() {
     if (!device)
         return;
     const QString chosen = dfuDeviceKey(*device);
-    const QString proposed = QStringLiteral("Brelix flash ") +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm")) +
-                             QStringLiteral(".bin");
-    const QString name =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save flash"), proposed,
-                                     QStringLiteral("Binary (*.bin)"));
+    const QString proposed =
+        QStringLiteral("Brelix flash ") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm")) +
+        QStringLiteral(".bin");
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save flash"), proposed,
+                                                      QStringLiteral("Binary (*.bin)"));
     if (name.isEmpty())
         return;
     device = selectedDevice();
@@ -180,8 +177,7 @@ void FirmwareDialog::saveFlash() {
 }
 
 void FirmwareDialog::browseFirmware() {
-    const QString file =
-        QFileDialog::getOpenFileName(
+    const QString file = QFileDialog::getOpenFileName(
         this, QStringLiteral("Firmware file"), ui->firmwareEdit->text(),
         QStringLiteral("Firmware (*.bin *.hex *.dfu);;All files (*)"));
     if (!file.isEmpty())

@@ -90,13 +90,13 @@ void FirmwareDialogUi::setupUi(QWidget* dialog) {
 void FirmwareDialogUi::retranslateUi(QWidget* dialog) {
     auto tr = [](const char* text) { return QCoreApplication::translate("FirmwareDialog", text); };
     dialog->setWindowTitle(tr("Firmware update"));
-    firmwareHelp->setText(tr(
-        "1. Put the Brelix in DFU mode: restart a connected Brelix with the button below, or "
-        "switch it off, hold the jog switch pressed and switch it on (the screen stays dark). "
-        "Older Brelix Torvi firmware only restarts normally on the button; then use the jog "
-        "switch.\n2. Choose the firmware file (.bin, .hex or .dfu) and Upload. Only the flash "
-        "pages the firmware needs are erased, so the Brelix keeps its stored configuration.\n3. "
-        "Leave DFU starts the new firmware (or switch the Brelix off and on)."));
+    firmwareHelp->setText(
+        tr("1. Put the Brelix in DFU mode: restart a connected Brelix with the button below, or "
+           "switch it off, hold the jog switch pressed and switch it on (the screen stays dark). "
+           "Older Brelix Torvi firmware only restarts normally on the button; then use the jog "
+           "switch.\n2. Choose the firmware file (.bin, .hex or .dfu) and Upload. Only the flash "
+           "pages the firmware needs are erased, so the Brelix keeps its stored configuration.\n3. "
+           "Leave DFU starts the new firmware (or switch the Brelix off and on)."));
     enterDfuButton->setText(tr("Restart the connected Brelix in DFU mode"));
     dfuDeviceLabel->setText(tr("DFU device"));
     dfuDeviceCombo->setPlaceholderText(tr("No Brelix in DFU mode found"));

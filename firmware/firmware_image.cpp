@@ -2,8 +2,7 @@
 
 #include <QFile>
 
-bool loadFirmwareImage(const QString& path, FirmwareImage& image, QString& error,
-                       quint32 rawBase) {
+bool loadFirmwareImage(const QString& path, FirmwareImage& image, QString& error, quint32 rawBase) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();

@@ -13,8 +13,7 @@ constexpr int kStringBufferSize = 255;
 
 } // namespace
 
-QByteArray Lib0Transport::requestBlock(quint32 w1, quint32 w2, quint32 w3, quint32 w4,
-                                       quint32 w5) {
+QByteArray Lib0Transport::requestBlock(quint32 w1, quint32 w2, quint32 w3, quint32 w4, quint32 w5) {
     QByteArray block;
     for (quint32 word : {kTimeoutMs, w1, w2, w3, w4, w5})
         appendLe32(block, word);

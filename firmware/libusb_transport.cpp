@@ -146,17 +146,17 @@ bool LibUsbTransport::controlIn(quint8 request, quint16 value, int length, QByte
 
 QString LibUsbTransport::interfaceName() {
     QByteArray configuration(kConfigurationBufferSize, '\0');
-    const int got = libusb_get_descriptor(
-        device, LIBUSB_DT_CONFIG, 0, reinterpret_cast<unsigned char*>(configuration.data()),
-        int(configuration.size()));
+    const int got = libusb_get_descriptor(device, LIBUSB_DT_CONFIG, 0,
+                                          reinterpret_cast<unsigned char*>(configuration.data()),
+                                          int(configuration.size()));
     if (got < 0)
         return QString();
     const int index = findInterfaceString(configuration.left(got));
     if (index == 0)
         return QString();
     QByteArray text(kStringBufferSize, '\0');
-    const int length = libusb_get_string_descriptor(
-        device, quint8(index), kLanguageEnglishUs, reinterpret_cast<unsigned char*>(text.data()),
-        int(text.size()));
+    const int length = libusb_get_string_descriptor(device, quint8(index), kLanguageEnglishUs,
+                                                    reinterpret_cast<unsigned char*>(text.data()),
+                                                    int(text.size()));
     return length < 0 ? QString() : stringDescriptorText(text.left(length));
 }

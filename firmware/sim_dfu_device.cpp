@@ -43,8 +43,7 @@ SimDfuDevice::SimDfuDevice(const QString& interfaceText)
           const FlashLayout parsed = FlashLayout::parse(interfaceText, &ok);
           return ok ? parsed : FlashLayout::fallback(parsed.base);
       }()),
-      interfaceText(interfaceText),
-      memoryBytes(layout.totalSize(), char(kErased)),
+      interfaceText(interfaceText), memoryBytes(layout.totalSize(), char(kErased)),
       pointer(layout.base) {}
 
 SimDfuDevice::Reply SimDfuDevice::controlOut(quint8 request, quint16 value, quint16 index,
@@ -93,8 +92,8 @@ SimDfuDevice::Reply SimDfuDevice::controlIn(quint8 request, quint16 value, quint
     return reply;
 }
 
-SimDfuDevice::Reply SimDfuDevice::answerIn(quint8 request, quint16 value, quint16 index,
-                                           int length, QByteArray& out) {
+SimDfuDevice::Reply SimDfuDevice::answerIn(quint8 request, quint16 value, quint16 index, int length,
+                                           QByteArray& out) {
     if (index != 0)
         return stall();
     switch (DfuRequest(request)) {
@@ -184,9 +183,10 @@ DfuStatus SimDfuDevice::status() {
         state = DfuState::DownloadBusy;
         announce = timing.commandMs;
     } else if (state == DfuState::DownloadSync) {
-        const int busyMs = pending == Pending::Erase || pending == Pending::MassErase
-                               ? timing.eraseMs
-                               : (pending == Pending::Program ? timing.programMs : timing.commandMs);
+        const int busyMs =
+            pending == Pending::Erase || pending == Pending::MassErase
+                ? timing.eraseMs
+                : (pending == Pending::Program ? timing.programMs : timing.commandMs);
         if (busyMs <= 0) {
             finishPending();
         } else {

@@ -31,16 +31,16 @@ struct SimDfuTiming {
 
 // Ways the device misbehaves; all off by default.
 struct SimDfuFaults {
-    int silentAfterRequests = -1;     // requests answered before it stops answering
-    int failingDownload = -1;         // this download (from 0) ends in dfuERROR with errorStatus
+    int silentAfterRequests = -1; // requests answered before it stops answering
+    int failingDownload = -1;     // this download (from 0) ends in dfuERROR with errorStatus
     int errorStatus = 3;
-    bool staysBusy = false;           // every download stays in dfuDNBUSY
+    bool staysBusy = false;                // every download stays in dfuDNBUSY
     std::optional<DfuState> reportedState; // the status after a download reports this state
-    std::optional<quint32> badCell;   // programming puts the inverse of the byte here
-    bool shortStatus = false;         // GETSTATUS answers 5 bytes
-    bool shortUpload = false;         // UPLOAD answers one byte less
-    bool stuckInError = false;        // CLRSTATUS does not clear dfuERROR
-    bool refusesLeave = false;        // the leave download and its status fail
+    std::optional<quint32> badCell;        // programming puts the inverse of the byte here
+    bool shortStatus = false;              // GETSTATUS answers 5 bytes
+    bool shortUpload = false;              // UPLOAD answers one byte less
+    bool stuckInError = false;             // CLRSTATUS does not clear dfuERROR
+    bool refusesLeave = false;             // the leave download and its status fail
 };
 
 // A DfuSe bootloader: the DFU 1.1 state machine with set-address, erase and block transfers

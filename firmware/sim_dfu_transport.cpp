@@ -33,8 +33,8 @@ bool SimDfuTransport::controlIn(quint8 request, quint16 value, int length, QByte
 }
 
 QString SimDfuTransport::interfaceName() {
-    const int index = findInterfaceString(
-        device->descriptor(quint8(UsbDescriptorType::Configuration), 0, 0));
+    const int index =
+        findInterfaceString(device->descriptor(quint8(UsbDescriptorType::Configuration), 0, 0));
     if (index == 0)
         return QString();
     return stringDescriptorText(

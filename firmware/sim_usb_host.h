@@ -40,7 +40,7 @@ class SimUsbHost : public UsbHost {
 public:
     void addDevice(const SimUsbEntry& entry);
     void removeDevice(const QString& instanceId); // unplugged
-    void clear(); // no devices, no calls logged
+    void clear();                                 // no devices, no calls logged
     void setListFails(bool fails);
     std::shared_ptr<SimDfuDevice> dfuDevice(const QString& instanceId) const;
     QStringList calls() const;
@@ -84,10 +84,10 @@ private:
                             quint16 language) const;
     bool classRequest(const SimUsbEntry& e, quint8 requestType, quint8 request, quint16 value,
                       quint16 index, QByteArray& data, int length, quint32& error);
-    bool lib0Request(OpenFile& f, quint32 code, const QByteArray& in, int outSize,
-                     QByteArray& out, quint32& error);
-    bool stTubRequest(OpenFile& f, quint32 code, const QByteArray& in, int outSize,
-                      QByteArray& out, quint32& error);
+    bool lib0Request(OpenFile& f, quint32 code, const QByteArray& in, int outSize, QByteArray& out,
+                     quint32& error);
+    bool stTubRequest(OpenFile& f, quint32 code, const QByteArray& in, int outSize, QByteArray& out,
+                      quint32& error);
     void note(const QString& line);
 
     mutable QMutex mutex;

@@ -28,8 +28,8 @@ void attachSimulatedBrelix() {
     SimUsbHost& host = simUsbHost();
     if (host.dfuDevice(simulatedBrelixId()))
         return;
-    auto device = std::make_shared<SimDfuDevice>(
-        QStringLiteral("@Internal Flash  /0x08000000/128*002Kg"));
+    auto device =
+        std::make_shared<SimDfuDevice>(QStringLiteral("@Internal Flash  /0x08000000/128*002Kg"));
     device->setTiming(kBrelixTiming);
     device->setFlash(0x08000000, simulatedFirmware());
     SimUsbEntry entry;

@@ -77,8 +77,7 @@ public:
     virtual bool winUsbQueryInterfaceSettings(UsbHandle usb, quint8 alternate,
                                               QByteArray& descriptor, quint32& error) = 0;
     virtual bool winUsbGetDescriptor(UsbHandle usb, quint8 type, quint8 index, quint16 language,
-                                     QByteArray& buffer, quint32& transferred,
-                                     quint32& error) = 0;
+                                     QByteArray& buffer, quint32& transferred, quint32& error) = 0;
     virtual void winUsbFree(UsbHandle usb) = 0;
 
     // The system's message for an error code; empty optional when it has none.

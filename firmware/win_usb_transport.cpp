@@ -35,10 +35,9 @@ bool WinUsbTransport::controlOut(quint8 request, quint16 value, const QByteArray
     QByteArray buffer = data;
     quint32 transferred = 0;
     quint32 code = 0;
-    if (!host.winUsbControlTransfer(interfaceHandle,
-                                    usbSetupPacket(kClassOut, request, value, 0,
-                                                   quint16(data.size())),
-                                    buffer, transferred, code)) {
+    if (!host.winUsbControlTransfer(
+            interfaceHandle, usbSetupPacket(kClassOut, request, value, 0, quint16(data.size())),
+            buffer, transferred, code)) {
         setLastError(code);
         return false;
     }

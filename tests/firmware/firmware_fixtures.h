@@ -71,8 +71,8 @@ struct SimBootloader {
     std::shared_ptr<SimDfuDevice> device;
     std::unique_ptr<SimDfuTransport> transport;
 
-    explicit SimBootloader(const QString& interfaceText = QStringLiteral(
-                               "@Internal Flash  /0x08000000/64*002Kg"))
+    explicit SimBootloader(
+        const QString& interfaceText = QStringLiteral("@Internal Flash  /0x08000000/64*002Kg"))
         : device(std::make_shared<SimDfuDevice>(interfaceText)),
           transport(std::make_unique<SimDfuTransport>(device)) {}
 

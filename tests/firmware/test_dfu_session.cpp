@@ -39,7 +39,8 @@ QList<int> pollsPerDownload(const QList<SimDfuRequest>& requests) {
             polling = true;
         } else if (polling && r.request == quint8(DfuRequest::GetStatus)) {
             ++polls.last();
-            const auto state = r.answer.size() > 4 ? DfuState(quint8(r.answer[4])) : DfuState::Error;
+            const auto state =
+                r.answer.size() > 4 ? DfuState(quint8(r.answer[4])) : DfuState::Error;
             polling = state == DfuState::DownloadSync || state == DfuState::DownloadBusy;
         } else {
             polling = false;
@@ -82,8 +83,8 @@ void TestDfuSession::layoutFromInterfaceString_data() {
     QTest::newRow("sectors") << "@Internal Flash  /0x08000000/04*016Kg,01*064Kg,07*128Kg"
                              << 0x08000000u << qint64(1 << 20) << 3;
     QTest::newRow("no string: 64 pages of 2 KiB") << "" << 0x08000000u << qint64(131072) << 1;
-    QTest::newRow("address only keeps the address") << "/0x08004000/xyz" << 0x08004000u
-                                                    << qint64(131072) << 1;
+    QTest::newRow("address only keeps the address")
+        << "/0x08004000/xyz" << 0x08004000u << qint64(131072) << 1;
 }
 
 void TestDfuSession::layoutFromInterfaceString() {
@@ -108,12 +109,15 @@ void TestDfuSession::writeReportsAndPages_data() {
     QTest::addColumn<QList<Report>>("reports");
     const QString e = QStringLiteral("Erasing");
     const QString w = QStringLiteral("Writing");
-    QTest::newRow("verified") << true
-                              << QList<Report>{{11, e}, {22, e}, {33, e}, {44, w},
-                                               {55, w}, {66, w}, {100, QStringLiteral("Verifying")}};
-    QTest::newRow("not verified") << false
-                                  << QList<Report>{{16, e}, {33, e}, {50, e},
-                                                   {66, w}, {83, w}, {100, w}};
+    QTest::newRow("verified") << true << QList<Report>{{11, e},
+                                                       {22, e},
+                                                       {33, e},
+                                                       {44, w},
+                                                       {55, w},
+                                                       {66, w},
+                                                       {100, QStringLiteral("Verifying")}};
+    QTest::newRow("not verified") << false << QList<Report>{{16, e}, {33, e}, {50, e},
+                                                            {66, w}, {83, w}, {100, w}};
 }
 
 void TestDfuSession::writeReportsAndPages() {
@@ -206,8 +210,8 @@ void TestDfuSession::failures_data() {
     QTest::addColumn<QString>("error");
     QTest::newRow("status above 15") << int(Fault::StatusSixteen) << "bootloader: error 16";
     QTest::newRow("erase refused") << int(Fault::CannotErase) << "bootloader: cannot erase";
-    QTest::newRow("unexpected state") << int(Fault::UnexpectedState)
-                                      << "unexpected bootloader state 7";
+    QTest::newRow("unexpected state")
+        << int(Fault::UnexpectedState) << "unexpected bootloader state 7";
     QTest::newRow("busy for ever") << int(Fault::StaysBusy) << "the bootloader stays busy";
     QTest::newRow("silent before a block")
         << int(Fault::SilentBeforeData) << "download request failed (The device is not connected.)";
@@ -279,12 +283,12 @@ void TestDfuSession::stateRecovery_data() {
     QTest::addColumn<QStringList>("requests");
     const QString status = QStringLiteral("in 3 0 6");
     QTest::newRow("idle") << int(DfuState::Idle) << QStringList{status};
-    QTest::newRow("error: clear status") << int(DfuState::Error)
-                                         << QStringList{status, "out 4 0 0", status};
-    QTest::newRow("download idle: abort") << int(DfuState::DownloadIdle)
-                                          << QStringList{status, "out 6 0 0", status};
-    QTest::newRow("upload idle: abort") << int(DfuState::UploadIdle)
-                                        << QStringList{status, "out 6 0 0", status};
+    QTest::newRow("error: clear status")
+        << int(DfuState::Error) << QStringList{status, "out 4 0 0", status};
+    QTest::newRow("download idle: abort")
+        << int(DfuState::DownloadIdle) << QStringList{status, "out 6 0 0", status};
+    QTest::newRow("upload idle: abort")
+        << int(DfuState::UploadIdle) << QStringList{status, "out 6 0 0", status};
 }
 
 void TestDfuSession::stateRecovery() {
@@ -328,8 +332,8 @@ void TestDfuSession::leave() {
     boot.device->setFaults(f);
     DfuSession session(boot.transport.get(), DfuProgress());
     QVERIFY(session.leave(0x08000000));
-    QCOMPARE(boot.requestTexts(),
-             QStringList({"in 3 0 6", "out 1 0 5 2100000008", "in 3 0 6", "out 1 2 0", "in 3 0 6"}));
+    QCOMPARE(boot.requestTexts(), QStringList({"in 3 0 6", "out 1 0 5 2100000008", "in 3 0 6",
+                                               "out 1 2 0", "in 3 0 6"}));
     QVERIFY(!boot.device->inDfuMode());
 }
 

@@ -101,16 +101,18 @@ void TestDfuTransports::enumerate_data() {
     QTest::addColumn<QStringList>("devices");
     SimUsbEntry lower = dfuEntry("A", QStringLiteral("WinUSB"));
     lower.hardwareIds = {QStringLiteral("usb\\vid_0483&pid_df11&rev_2200")};
-    QTest::newRow("lower-case ids") << QList<SimUsbEntry>{lower}
-                                    << QStringList{"A|WinUSB|DFU in FS Mode"};
+    QTest::newRow("lower-case ids")
+        << QList<SimUsbEntry>{lower} << QStringList{"A|WinUSB|DFU in FS Mode"};
     SimUsbEntry second = dfuEntry("B", QStringLiteral("libusb0"));
-    second.hardwareIds = {QStringLiteral("USB\\COMPOSITE"), QStringLiteral("USB\\VID_0483&PID_DF11")};
-    QTest::newRow("a later id matches") << QList<SimUsbEntry>{second}
-                                        << QStringList{"B|libusb0|DFU in FS Mode"};
+    second.hardwareIds = {QStringLiteral("USB\\COMPOSITE"),
+                          QStringLiteral("USB\\VID_0483&PID_DF11")};
+    QTest::newRow("a later id matches")
+        << QList<SimUsbEntry>{second} << QStringList{"B|libusb0|DFU in FS Mode"};
     SimUsbEntry noService = dfuEntry("C", std::nullopt);
     SimUsbEntry emptyService = dfuEntry("D", QString());
-    QTest::newRow("no service: no driver") << QList<SimUsbEntry>{noService, emptyService}
-                                           << QStringList{"C|no|DFU in FS Mode", "D|no|DFU in FS Mode"};
+    QTest::newRow("no service: no driver")
+        << QList<SimUsbEntry>{noService, emptyService}
+        << QStringList{"C|no|DFU in FS Mode", "D|no|DFU in FS Mode"};
     SimUsbEntry described = dfuEntry("E", QStringLiteral("WinUSB"));
     described.friendlyName = QString();
     described.description = QStringLiteral("STM Device in DFU Mode");
@@ -238,7 +240,9 @@ void TestDfuTransports::libusb0Requests() {
     QCOMPARE(calls.mid(0, 4), QStringList({probe, "CloseHandle \\\\.\\libusb0-0001", probe,
                                            "DeviceIoControl 0x222004 in=8813000001000000000000"
                                            "00000000000000000000000000 out=0"}));
-    QCOMPARE(simUsbHost().calls().count(QLatin1String("CreateFile \\\\.\\libusb0-0256 share=3 flags=0x0")), 1);
+    QCOMPARE(simUsbHost().calls().count(
+                 QLatin1String("CreateFile \\\\.\\libusb0-0256 share=3 flags=0x0")),
+             1);
 
     SimUsbEntry second = dfuEntry("M", QStringLiteral("libusb0"));
     second.libusb0File = 7;
@@ -281,7 +285,8 @@ void TestDfuTransports::openFailures_data() {
     noKey.interfaceGuid = kClassA.toString();
     noKey.interfaces = {{kClassA, "p"}};
     noKey.keyOpens = false;
-    QTest::newRow("no hardware key") << noKey << "no device interface registered by the libusbK driver";
+    QTest::newRow("no hardware key")
+        << noKey << "no device interface registered by the libusbK driver";
     SimUsbEntry noPath = dfuEntry("A", QStringLiteral("WinUSB"));
     noPath.interfaceGuid = kClassA.toString();
     QTest::newRow("a class without a path")
@@ -335,8 +340,8 @@ void TestDfuTransports::descriptorTexts_data() {
     QTest::newRow("whole") << QByteArray::fromHex("0803410042004300") << "ABC";
     QTest::newRow("bLength beyond the bytes") << QByteArray::fromHex("ff0341004200") << "AB";
     QTest::newRow("odd last byte dropped") << QByteArray::fromHex("0703410042") << "A";
-    QTest::newRow("bLength shorter than the bytes") << QByteArray::fromHex("0403410042004300")
-                                                    << "A";
+    QTest::newRow("bLength shorter than the bytes")
+        << QByteArray::fromHex("0403410042004300") << "A";
     QTest::newRow("bLength 0") << QByteArray::fromHex("0003410042") << "";
     QTest::newRow("bLength 1") << QByteArray::fromHex("0103410042") << "";
     QTest::newRow("not a string") << QByteArray::fromHex("0802410042004300") << "";
@@ -372,7 +377,8 @@ void TestDfuTransports::interfaceStrings() {
 void TestDfuTransports::errorTexts_data() {
     QTest::addColumn<quint32>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("access denied") << 5u << "Access is denied. Is another program using the DFU device?";
+    QTest::newRow("access denied")
+        << 5u << "Access is denied. Is another program using the DFU device?";
     QTest::newRow("a known message") << 1167u << "The device is not connected.";
     QTest::newRow("no message") << 4242u << "error 4242";
 }

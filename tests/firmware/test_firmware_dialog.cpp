@@ -30,7 +30,8 @@ const QString kLabel = QStringLiteral("Brelix bootloader (sim driver)");
 
 std::shared_ptr<SimDfuDevice> addDevice(const QString& id, const QString& service,
                                         const QString& name = QStringLiteral("Brelix bootloader")) {
-    auto device = std::make_shared<SimDfuDevice>(QStringLiteral("@Internal Flash  /0x08000000/64*002Kg"));
+    auto device =
+        std::make_shared<SimDfuDevice>(QStringLiteral("@Internal Flash  /0x08000000/64*002Kg"));
     SimUsbEntry e;
     e.instanceId = id;
     e.hardwareIds = {QStringLiteral("USB\\VID_0483&PID_DF11")};
@@ -111,20 +112,45 @@ void TestFirmwareDialog::form_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("text");
-    QTest::newRow("enter DFU") << "enterDfuButton" << "QPushButton"
+    QTest::newRow("enter DFU") << "enterDfuButton"
+                               << "QPushButton"
                                << "Restart the connected Brelix in DFU mode";
-    QTest::newRow("device label") << "dfuDeviceLabel" << "QLabel" << "DFU device";
-    QTest::newRow("file label") << "firmwareFileLabel" << "QLabel" << "Firmware file";
-    QTest::newRow("browse") << "browseFirmwareButton" << "QPushButton" << "Browse...";
-    QTest::newRow("upload") << "uploadButton" << "QPushButton" << "Upload";
-    QTest::newRow("verify") << "verifyCheck" << "QCheckBox" << "Verify";
-    QTest::newRow("save flash") << "saveFlashButton" << "QPushButton" << "Save flash...";
-    QTest::newRow("leave") << "leaveDfuButton" << "QPushButton" << "Leave DFU";
-    QTest::newRow("combo") << "dfuDeviceCombo" << "QComboBox" << "";
-    QTest::newRow("file") << "firmwareEdit" << "QLineEdit" << "";
-    QTest::newRow("progress") << "dfuProgress" << "QProgressBar" << "";
-    QTest::newRow("log") << "dfuLog" << "QPlainTextEdit" << "";
-    QTest::newRow("close") << "firmwareButtonBox" << "QDialogButtonBox" << "";
+    QTest::newRow("device label") << "dfuDeviceLabel"
+                                  << "QLabel"
+                                  << "DFU device";
+    QTest::newRow("file label") << "firmwareFileLabel"
+                                << "QLabel"
+                                << "Firmware file";
+    QTest::newRow("browse") << "browseFirmwareButton"
+                            << "QPushButton"
+                            << "Browse...";
+    QTest::newRow("upload") << "uploadButton"
+                            << "QPushButton"
+                            << "Upload";
+    QTest::newRow("verify") << "verifyCheck"
+                            << "QCheckBox"
+                            << "Verify";
+    QTest::newRow("save flash") << "saveFlashButton"
+                                << "QPushButton"
+                                << "Save flash...";
+    QTest::newRow("leave") << "leaveDfuButton"
+                           << "QPushButton"
+                           << "Leave DFU";
+    QTest::newRow("combo") << "dfuDeviceCombo"
+                           << "QComboBox"
+                           << "";
+    QTest::newRow("file") << "firmwareEdit"
+                          << "QLineEdit"
+                          << "";
+    QTest::newRow("progress") << "dfuProgress"
+                              << "QProgressBar"
+                              << "";
+    QTest::newRow("log") << "dfuLog"
+                         << "QPlainTextEdit"
+                         << "";
+    QTest::newRow("close") << "firmwareButtonBox"
+                           << "QDialogButtonBox"
+                           << "";
 }
 
 void TestFirmwareDialog::form() {
@@ -161,8 +187,9 @@ void TestFirmwareDialog::helpText() {
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith(QLatin1String("1. Put the Brelix in DFU mode:")));
     QVERIFY(lines[1].startsWith(QLatin1String("2. Choose the firmware file (.bin, .hex or .dfu)")));
-    QCOMPARE(lines[2],
-             QStringLiteral("3. Leave DFU starts the new firmware (or switch the Brelix off and on)."));
+    QCOMPARE(
+        lines[2],
+        QStringLiteral("3. Leave DFU starts the new firmware (or switch the Brelix off and on)."));
 }
 
 void TestFirmwareDialog::startsDisabledAndEmpty() {
@@ -260,10 +287,9 @@ void TestFirmwareDialog::writeWithProgress() {
     QCOMPARE(shown.last(), QStringLiteral("100 Verifying %p%"));
     QCOMPARE(bar->value(), 100);
     QCOMPARE(bar->format(), QStringLiteral("%p%"));
-    QCOMPARE(logLines(dialog), QStringList({"Found " + kLabel,
-                                            "Image: 16384 bytes at 0x08000000",
-                                            "Opened " + kLabel, "Flash: 128 KB at 0x08000000",
-                                            "Firmware written and verified"}));
+    QCOMPARE(logLines(dialog),
+             QStringList({"Found " + kLabel, "Image: 16384 bytes at 0x08000000", "Opened " + kLabel,
+                          "Flash: 128 KB at 0x08000000", "Firmware written and verified"}));
     QCOMPARE(device->flash().left(16384), patternBytes(16384));
 }
 
@@ -310,8 +336,8 @@ void TestFirmwareDialog::uploadConfirmation() {
     QCOMPARE(question, QStringLiteral("Firmware update|Write fw.bin to the Brelix?"));
     QCOMPARE(dialog.isBusy(), yes);
     QTRY_VERIFY(!dialog.isBusy());
-    QCOMPARE(logLines(dialog).last(), yes ? QStringLiteral("Firmware written")
-                                          : QStringLiteral("Found ") + kLabel);
+    QCOMPARE(logLines(dialog).last(),
+             yes ? QStringLiteral("Firmware written") : QStringLiteral("Found ") + kLabel);
 }
 
 void TestFirmwareDialog::uploadNeedsDeviceAndFile() {
@@ -357,8 +383,9 @@ void TestFirmwareDialog::saveFlashProposesDatedName() {
         QMetaObject::invokeMethod(files, "accept");
     });
     dialog.findChild<QPushButton*>(QStringLiteral("saveFlashButton"))->click();
-    QVERIFY2(QRegularExpression(QStringLiteral(
-                 "^Save flash\\|.*/Brelix flash \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d\\.bin$"))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral(
+                     "^Save flash\\|.*/Brelix flash \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d\\.bin$"))
                  .match(proposed)
                  .hasMatch(),
              qPrintable(proposed));

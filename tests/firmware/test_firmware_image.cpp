@@ -28,7 +28,8 @@ QByteArray hexLine(int type, quint16 address, const QByteArray& data) {
 QString describe(const FirmwareImage& image) {
     QStringList parts;
     for (const ImageSegment& s : image)
-        parts << QStringLiteral("%1:%2").arg(s.address, 8, 16, QLatin1Char('0'))
+        parts << QStringLiteral("%1:%2")
+                     .arg(s.address, 8, 16, QLatin1Char('0'))
                      .arg(QString::fromLatin1(s.data.toHex()));
     return parts.join(QLatin1Char(' '));
 }
@@ -53,35 +54,42 @@ void TestFirmwareImage::intelHex_data() {
     QTest::addColumn<QString>("segments");
     QTest::addColumn<QString>("error");
     const QByteArray eof = ":00000001FF\n";
-    QTest::newRow("one data record") << QByteArray(":0400000001020304F2\n") + eof
-                                     << "00000000:01020304" << "";
+    QTest::newRow("one data record")
+        << QByteArray(":0400000001020304F2\n") + eof << "00000000:01020304"
+        << "";
     QTest::newRow("appended where it ends")
         << QByteArray(":0400000001020304F2\n:0400040005060708DE\n") + eof
-        << "00000000:0102030405060708" << "";
+        << "00000000:0102030405060708"
+        << "";
     QTest::newRow("a gap starts a segment")
         << QByteArray(":0400000001020304F2\n:0400080005060708DA\n") + eof
-        << "00000000:01020304 00000008:05060708" << "";
+        << "00000000:01020304 00000008:05060708"
+        << "";
     QTest::newRow("extended linear address")
         << QByteArray(":020000040800F2\n:0400100001020304E2\n") + eof << "08000010:01020304"
         << "";
     QTest::newRow("extended segment address")
         << hexLine(2, 0, QByteArray::fromHex("1000")) + '\n' +
                hexLine(0, 4, QByteArray::fromHex("aabb")) + '\n' + eof
-        << "00010004:aabb" << "";
+        << "00010004:aabb"
+        << "";
     QTest::newRow("one offset for both kinds")
         << hexLine(4, 0, QByteArray::fromHex("0800")) + '\n' +
                hexLine(2, 0, QByteArray::fromHex("0001")) + '\n' +
                hexLine(0, 0, QByteArray::fromHex("11")) + '\n' + eof
-        << "00000010:11" << "";
+        << "00000010:11"
+        << "";
     QTest::newRow("address records of other lengths are ignored")
         << hexLine(4, 0, QByteArray::fromHex("080000")) + '\n' +
                hexLine(0, 0, QByteArray::fromHex("11")) + '\n' + eof
-        << "00000000:11" << "";
+        << "00000000:11"
+        << "";
     QTest::newRow("start records are ignored but checked")
         << hexLine(5, 0, QByteArray::fromHex("08000131")) + '\n' +
                hexLine(3, 0, QByteArray::fromHex("00000000")) + '\n' +
                hexLine(0, 0, QByteArray::fromHex("22")) + '\n' + eof
-        << "00000000:22" << "";
+        << "00000000:22"
+        << "";
     QTest::newRow("CR LF, blanks and blank lines")
         << QByteArray("\r\n  :0400000001020304F2  \r\n\r\n:00000001FF\r\n") << "00000000:01020304"
         << "";
@@ -92,24 +100,28 @@ void TestFirmwareImage::intelHex_data() {
                                    << "";
     QTest::newRow("an empty data record adds an empty segment")
         << QByteArray(":0400000001020304F2\n") + hexLine(0, 0x10, QByteArray()) + '\n' + eof
-        << "00000000:01020304 00000010:" << "";
+        << "00000000:01020304 00000010:"
+        << "";
     QTest::newRow("no joining across the top of the address space")
         << hexLine(4, 0, QByteArray::fromHex("ffff")) + '\n' +
                hexLine(0, 0xFFF8, QByteArray(8, '\x11')) + '\n' +
                hexLine(4, 0, QByteArray::fromHex("0000")) + '\n' +
                hexLine(0, 0, QByteArray::fromHex("22")) + '\n' + eof
-        << "fffffff8:1111111111111111 00000000:22" << "";
+        << "fffffff8:1111111111111111 00000000:22"
+        << "";
     QTest::newRow("error on line 3 after a blank line")
         << QByteArray(":0400000001020304F2\n\n:0400040005060708DF\n") << ""
         << "HEX checksum error on line 3";
-    QTest::newRow("length byte does not match")
-        << QByteArray(":0500000001020304F1\n") << "" << "bad HEX record on line 1";
+    QTest::newRow("length byte does not match") << QByteArray(":0500000001020304F1\n") << ""
+                                                << "bad HEX record on line 1";
     QTest::newRow("no colon") << QByteArray("0400000001020304F2\n") << ""
                               << "bad HEX record on line 1";
     QTest::newRow("fewer than five bytes") << QByteArray(":00000001\n") << ""
                                            << "bad HEX record on line 1";
-    QTest::newRow("only an end record") << eof << "" << "no data in the HEX file";
-    QTest::newRow("empty") << QByteArray() << "" << "no data in the HEX file";
+    QTest::newRow("only an end record") << eof << ""
+                                        << "no data in the HEX file";
+    QTest::newRow("empty") << QByteArray() << ""
+                           << "no data in the HEX file";
 }
 
 void TestFirmwareImage::intelHex() {
@@ -130,55 +142,62 @@ void TestFirmwareImage::dfuse_data() {
     QTest::addColumn<QString>("segments");
     QTest::addColumn<QString>("error");
     DfuseBuilder two;
-    two.targets = {{{0x08000000, QByteArray::fromHex("0102")}, {0x08000002, QByteArray::fromHex("03")}}};
-    QTest::newRow("two elements stay two segments")
-        << two.file() << "08000000:0102 08000002:03" << "";
+    two.targets = {
+        {{0x08000000, QByteArray::fromHex("0102")}, {0x08000002, QByteArray::fromHex("03")}}};
+    QTest::newRow("two elements stay two segments") << two.file() << "08000000:0102 08000002:03"
+                                                    << "";
     DfuseBuilder targets;
     targets.targets = {{{0x08000000, QByteArray::fromHex("aa")}},
                        {{0x1FFFF800, QByteArray()}, {0x20000000, QByteArray::fromHex("bb")}}};
     QTest::newRow("targets in order, an empty element kept")
-        << targets.file() << "08000000:aa 1ffff800: 20000000:bb" << "";
+        << targets.file() << "08000000:aa 1ffff800: 20000000:bb"
+        << "";
 
     QByteArray badCrc = two.file();
     const quint32 crc = readLe32(badCrc, badCrc.size() - 4);
     badCrc.replace(badCrc.size() - 4, 4, le32Bytes(~crc));
-    QTest::newRow("complemented CRC") << badCrc << "" << "DfuSe file suffix or CRC is wrong";
+    QTest::newRow("complemented CRC") << badCrc << ""
+                                      << "DfuSe file suffix or CRC is wrong";
     QByteArray noUfd = two.body() + QByteArray(16, '\0');
     noUfd.replace(noUfd.size() - 4, 4, le32Bytes(dfuseCrc(noUfd.constData(), noUfd.size() - 4)));
-    QTest::newRow("no UFD") << noUfd << "" << "DfuSe file suffix or CRC is wrong";
-    QTest::newRow("no targets") << DfuseBuilder().file() << "" << "no data in the DfuSe file";
+    QTest::newRow("no UFD") << noUfd << ""
+                            << "DfuSe file suffix or CRC is wrong";
+    QTest::newRow("no targets") << DfuseBuilder().file() << ""
+                                << "no data in the DfuSe file";
     DfuseBuilder noElements;
     noElements.targets = {{}};
-    QTest::newRow("a target without elements")
-        << noElements.file() << "" << "no data in the DfuSe file";
-    QTest::newRow("shorter than 27 bytes") << QByteArray("DfuSe").append(QByteArray(21, '\0'))
-                                           << "" << "not a DfuSe file";
+    QTest::newRow("a target without elements") << noElements.file() << ""
+                                               << "no data in the DfuSe file";
+    QTest::newRow("shorter than 27 bytes") << QByteArray("DfuSe").append(QByteArray(21, '\0')) << ""
+                                           << "not a DfuSe file";
     QByteArray wrongName = two.file();
     wrongName[0] = 'X';
-    QTest::newRow("no signature") << wrongName << "" << "not a DfuSe file";
-    QTest::newRow("empty") << QByteArray() << "" << "not a DfuSe file";
+    QTest::newRow("no signature") << wrongName << ""
+                                  << "not a DfuSe file";
+    QTest::newRow("empty") << QByteArray() << ""
+                           << "not a DfuSe file";
 
     QByteArray missingTarget = DfuseBuilder().body();
     missingTarget[10] = 1;
-    QTest::newRow("target prefix missing")
-        << DfuseBuilder::withSuffix(missingTarget) << "" << "bad DfuSe target";
+    QTest::newRow("target prefix missing") << DfuseBuilder::withSuffix(missingTarget) << ""
+                                           << "bad DfuSe target";
     QByteArray wrongTarget = two.body();
     wrongTarget[11] = 't';
-    QTest::newRow("target signature wrong")
-        << DfuseBuilder::withSuffix(wrongTarget) << "" << "bad DfuSe target";
+    QTest::newRow("target signature wrong") << DfuseBuilder::withSuffix(wrongTarget) << ""
+                                            << "bad DfuSe target";
     QByteArray cutHeader = noElements.body();
     cutHeader.replace(11 + 270, 4, le32Bytes(1));
     cutHeader.append(QByteArray(7, '\0'));
-    QTest::newRow("element header cut off")
-        << DfuseBuilder::withSuffix(cutHeader) << "" << "bad DfuSe element";
+    QTest::newRow("element header cut off") << DfuseBuilder::withSuffix(cutHeader) << ""
+                                            << "bad DfuSe element";
     QByteArray huge = two.body();
     huge.replace(11 + 274 + 4, 4, le32Bytes(0xFFFFFFFF));
-    QTest::newRow("element size near 2^32")
-        << DfuseBuilder::withSuffix(huge) << "" << "DfuSe element beyond the end of the file";
+    QTest::newRow("element size near 2^32") << DfuseBuilder::withSuffix(huge) << ""
+                                            << "DfuSe element beyond the end of the file";
     QByteArray intoSuffix = two.body();
     intoSuffix.replace(11 + 274 + 10 + 4, 4, le32Bytes(2)); // the second element, 1 byte long
-    QTest::newRow("element data run into the suffix")
-        << DfuseBuilder::withSuffix(intoSuffix) << "" << "DfuSe element beyond the end of the file";
+    QTest::newRow("element data run into the suffix") << DfuseBuilder::withSuffix(intoSuffix) << ""
+                                                      << "DfuSe element beyond the end of the file";
 }
 
 void TestFirmwareImage::dfuse() {
@@ -219,8 +238,9 @@ void TestFirmwareImage::fileTypeByName() {
     FirmwareImage image;
     QString error;
     QVERIFY(loadFirmwareImage(path, image, error, 0x08000000));
-    QCOMPARE(describe(image), hex ? QStringLiteral("00000000:01020304")
-                                  : QStringLiteral("08000000:") + QString::fromLatin1(text.toHex()));
+    QCOMPARE(describe(image),
+             hex ? QStringLiteral("00000000:01020304")
+                 : QStringLiteral("08000000:") + QString::fromLatin1(text.toHex()));
 }
 
 void TestFirmwareImage::fileErrors_data() {

@@ -78,7 +78,8 @@ private:
 
 void TestFirmwareUpdater::init() {
     simUsbHost().clear();
-    device = std::make_shared<SimDfuDevice>(QStringLiteral("@Internal Flash  /0x08000000/64*002Kg"));
+    device =
+        std::make_shared<SimDfuDevice>(QStringLiteral("@Internal Flash  /0x08000000/64*002Kg"));
     SimUsbEntry e;
     e.instanceId = kId;
     e.hardwareIds = {QStringLiteral("USB\\VID_0483&PID_DF11")};
@@ -123,7 +124,8 @@ void TestFirmwareUpdater::writeFailures_data() {
                                                  ": No such file or directory"};
     const QString hex = ::writeFile(dir, QStringLiteral("two.hex"),
                                     ":0400000001020304F2\n:020000040801F1\n:0100000011EE\n");
-    const DfuDevice gone{QStringLiteral("elsewhere"), QStringLiteral("sim"), QStringLiteral("Gone")};
+    const DfuDevice gone{QStringLiteral("elsewhere"), QStringLiteral("sim"),
+                         QStringLiteral("Gone")};
     QTest::newRow("device cannot be opened")
         << hex << gone << false
         << QStringList{"log Image: 4 bytes at 0x00000000", "log Image: 1 bytes at 0x08010000",
@@ -175,8 +177,7 @@ void TestFirmwareUpdater::readFlash() {
     Events events;
     events.updater.read(kDevice, path);
     QCOMPARE(events.without(QStringLiteral("progress")),
-             QStringList({"log Opened " + kLabel,
-                          "finished 1 Saved 128 KB of flash to " + path}));
+             QStringList({"log Opened " + kLabel, "finished 1 Saved 128 KB of flash to " + path}));
     QCOMPARE(events.list.filter(QStringLiteral("progress")).size(), 64);
     QCOMPARE(events.list.filter(QStringLiteral("progress 100 Reading")).size(), 1);
     QCOMPARE(readFile(path), content);
@@ -232,8 +233,8 @@ void TestFirmwareUpdater::backupKeepsOldFileWhenTheDiskIsFull() {
 void TestFirmwareUpdater::leave() {
     Events events;
     events.updater.leave(kDevice);
-    QCOMPARE(events.list, QStringList({"log Opened " + kLabel,
-                                       "finished 1 The Brelix starts its firmware"}));
+    QCOMPARE(events.list,
+             QStringList({"log Opened " + kLabel, "finished 1 The Brelix starts its firmware"}));
     QVERIFY(!device->inDfuMode());
 
     device->restartInDfuMode();
