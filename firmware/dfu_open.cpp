@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kLib0DeviceFiles = 256;
 constexpr int kDeviceDescriptorSize = 18;
-constexpr quint16 kDfuVendor = 0x0483;
-constexpr quint16 kDfuProduct = 0xDF11;
 
 // The STTub30 driver's own interface class, then Windows' USB device interface class.
 const QList<QUuid>& stTubInterfaceClasses() {
@@ -56,8 +54,8 @@ std::unique_ptr<DfuTransport> openByInterface(UsbHost& host, const DfuDevice& de
 }
 
 bool isDfuDeviceDescriptor(const QByteArray& descriptor) {
-    return descriptor.size() >= 12 && readLe16(descriptor, 8) == kDfuVendor &&
-           readLe16(descriptor, 10) == kDfuProduct;
+    return descriptor.size() >= 12 && readLe16(descriptor, 8) == kDfuVendorId &&
+           readLe16(descriptor, 10) == kDfuProductId;
 }
 
 // libusb0 names its device files by number, not by device: every file is looked at, and a
@@ -66,8 +64,7 @@ std::unique_ptr<DfuTransport> openLib0(UsbHost& host, QString& error) {
     std::unique_ptr<Lib0Transport> found;
     for (int n = 1; n <= kLib0DeviceFiles; ++n) {
         auto transport = std::make_unique<Lib0Transport>(host);
-        if (!transport->openPath(
-                QStringLiteral("\\\\.\\libusb0-%1").arg(n, 4, 10, QLatin1Char('0'))))
+        if (!transport->openPath(lib0DeviceFile(n)))
             continue;
         if (!isDfuDeviceDescriptor(transport->getDescriptor(int(UsbDescriptorType::Device), 0, 0,
                                                             kDeviceDescriptorSize)))

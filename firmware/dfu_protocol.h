@@ -41,6 +41,10 @@ enum class DfuBlock : quint16 {
     Data = 2,
 };
 
+// The USB ids of a device in DFU mode.
+constexpr quint16 kDfuVendorId = 0x0483;
+constexpr quint16 kDfuProductId = 0xDF11;
+
 constexpr int kDfuBlockSize = 2048;
 constexpr int kDfuStatusSize = 6;
 

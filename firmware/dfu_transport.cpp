@@ -27,9 +27,9 @@ DfuTransport::~DfuTransport() {
         host.closeHandle(handle);
 }
 
-bool DfuTransport::openPath(const QString& path) {
+bool DfuTransport::openPath(const QString& path, UsbShare share, UsbFileFlags flags) {
     quint32 code = 0;
-    handle = host.createFile(path, UsbShare::ReadWrite, UsbFileFlags::None, code);
+    handle = host.createFile(path, share, flags, code);
     if (handle == kNoUsbHandle) {
         setLastError(code);
         return false;

@@ -33,7 +33,9 @@ public:
 protected:
     explicit DfuTransport(UsbHost& host);
 
-    bool openPath(const QString& path);
+    // Opens the device file; shared and without flags unless told otherwise.
+    bool openPath(const QString& path, UsbShare share = UsbShare::ReadWrite,
+                  UsbFileFlags flags = UsbFileFlags::None);
     bool ioctl(quint32 code, const QByteArray& in, int outSize, QByteArray* out);
     void setLastError(quint32 code) { lastError = win32ErrorText(code); }
 

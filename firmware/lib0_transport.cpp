@@ -8,10 +8,12 @@ namespace {
 constexpr quint32 kTimeoutMs = 5000;
 constexpr quint32 kRequestTypeClass = 1;
 constexpr quint32 kRecipientInterface = 1;
-constexpr int kConfigurationBufferSize = 512;
-constexpr int kStringBufferSize = 255;
 
 } // namespace
+
+QString lib0DeviceFile(int number) {
+    return QStringLiteral("\\\\.\\libusb0-%1").arg(number, 4, 10, QLatin1Char('0'));
+}
 
 QByteArray Lib0Transport::requestBlock(quint32 w1, quint32 w2, quint32 w3, quint32 w4, quint32 w5) {
     QByteArray block;
@@ -48,10 +50,13 @@ bool Lib0Transport::controlIn(quint8 request, quint16 value, int length, QByteAr
 }
 
 QString Lib0Transport::interfaceName() {
-    const int index = findInterfaceString(
-        getDescriptor(int(UsbDescriptorType::Configuration), 0, 0, kConfigurationBufferSize));
-    if (index == 0)
-        return QString();
-    return stringDescriptorText(getDescriptor(int(UsbDescriptorType::String), index,
-                                              kLanguageEnglishUs, kStringBufferSize));
+    return interfaceStringOf(
+        [this] {
+            return getDescriptor(int(UsbDescriptorType::Configuration), 0, 0,
+                                 kConfigurationBufferSize);
+        },
+        [this](quint8 index) {
+            return getDescriptor(int(UsbDescriptorType::String), index, kLanguageEnglishUs,
+                                 kStringBufferSize);
+        });
 }

@@ -11,12 +11,16 @@ constexpr quint32 ClassIn = 0x222034;
 constexpr quint32 ClaimInterface = 0x222054;
 } // namespace Lib0Ioctl
 
+constexpr int kLib0BlockSize = 24;
+
+// libusb0's device files: "\\.\libusb0-0001" to "\\.\libusb0-0256".
+QString lib0DeviceFile(int number);
+
 // Devices bound to libusb0 or libusbK: DeviceIoControl with the 24-byte request block.
 class Lib0Transport : public DfuTransport {
 public:
     explicit Lib0Transport(UsbHost& host) : DfuTransport(host) {}
 
-    // Opens a device file, shared, without flags.
     using DfuTransport::openPath;
     // Sets configuration 1 and claims interface 0; whatever happens, lastError ends empty.
     void init();

@@ -1,17 +1,14 @@
 #include "firmware/libusb_transport.h"
 
+#include "firmware/dfu_protocol.h"
 #include "firmware/usb_descriptors.h"
 
 #include <libusb.h>
 
 namespace {
 
-constexpr quint16 kDfuVendor = 0x0483;
-constexpr quint16 kDfuProduct = 0xDF11;
 constexpr unsigned kTimeoutMs = 5000;
 constexpr int kMaxPorts = 8;
-constexpr int kConfigurationBufferSize = 512;
-constexpr int kStringBufferSize = 255;
 
 QString errorText(int code) {
     QString text = QString::fromUtf8(libusb_strerror(code));
@@ -23,8 +20,8 @@ QString errorText(int code) {
 
 bool isDfuDevice(libusb_device* device) {
     libusb_device_descriptor d{};
-    return libusb_get_device_descriptor(device, &d) == 0 && d.idVendor == kDfuVendor &&
-           d.idProduct == kDfuProduct;
+    return libusb_get_device_descriptor(device, &d) == 0 && d.idVendor == kDfuVendorId &&
+           d.idProduct == kDfuProductId;
 }
 
 QString deviceLocation(libusb_device* device) {
@@ -145,18 +142,19 @@ bool LibUsbTransport::controlIn(quint8 request, quint16 value, int length, QByte
 }
 
 QString LibUsbTransport::interfaceName() {
-    QByteArray configuration(kConfigurationBufferSize, '\0');
-    const int got = libusb_get_descriptor(device, LIBUSB_DT_CONFIG, 0,
-                                          reinterpret_cast<unsigned char*>(configuration.data()),
-                                          int(configuration.size()));
-    if (got < 0)
-        return QString();
-    const int index = findInterfaceString(configuration.left(got));
-    if (index == 0)
-        return QString();
-    QByteArray text(kStringBufferSize, '\0');
-    const int length = libusb_get_string_descriptor(device, quint8(index), kLanguageEnglishUs,
-                                                    reinterpret_cast<unsigned char*>(text.data()),
-                                                    int(text.size()));
-    return length < 0 ? QString() : stringDescriptorText(text.left(length));
+    return interfaceStringOf(
+        [this] {
+            QByteArray configuration(kConfigurationBufferSize, '\0');
+            const int got = libusb_get_descriptor(
+                device, LIBUSB_DT_CONFIG, 0, reinterpret_cast<unsigned char*>(configuration.data()),
+                int(configuration.size()));
+            return configuration.left(std::max(got, 0));
+        },
+        [this](quint8 index) {
+            QByteArray text(kStringBufferSize, '\0');
+            const int got = libusb_get_string_descriptor(
+                device, index, kLanguageEnglishUs, reinterpret_cast<unsigned char*>(text.data()),
+                int(text.size()));
+            return text.left(std::max(got, 0));
+        });
 }

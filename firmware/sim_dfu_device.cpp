@@ -23,8 +23,6 @@ enum class SimString : quint8 {
     OptionBytes = 5,
 };
 
-constexpr quint16 kVendor = 0x0483;
-constexpr quint16 kProduct = 0xDF11;
 constexpr quint8 kErased = 0xFF;
 
 // Interface 0 with no endpoints: application-specific class, DFU subclass, DFU mode protocol.
@@ -273,8 +271,8 @@ QByteArray SimDfuDevice::descriptor(quint8 type, quint8 index, quint16) const {
     switch (UsbDescriptorType(type)) {
     case UsbDescriptorType::Device: {
         QByteArray d = QByteArray::fromHex("1201000200000040");
-        appendLe16(d, kVendor);
-        appendLe16(d, kProduct);
+        appendLe16(d, kDfuVendorId);
+        appendLe16(d, kDfuProductId);
         appendLe16(d, 0x2200);
         d.append(QByteArray::fromHex("01020301"));
         return d;

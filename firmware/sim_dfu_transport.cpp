@@ -33,10 +33,9 @@ bool SimDfuTransport::controlIn(quint8 request, quint16 value, int length, QByte
 }
 
 QString SimDfuTransport::interfaceName() {
-    const int index =
-        findInterfaceString(device->descriptor(quint8(UsbDescriptorType::Configuration), 0, 0));
-    if (index == 0)
-        return QString();
-    return stringDescriptorText(
-        device->descriptor(quint8(UsbDescriptorType::String), quint8(index), kLanguageEnglishUs));
+    return interfaceStringOf(
+        [this] { return device->descriptor(quint8(UsbDescriptorType::Configuration), 0, 0); },
+        [this](quint8 index) {
+            return device->descriptor(quint8(UsbDescriptorType::String), index, kLanguageEnglishUs);
+        });
 }

@@ -11,16 +11,8 @@
 
 namespace {
 
-constexpr int kLib0BlockSize = 24;
-constexpr int kStTubBlockSize = 20;
-constexpr quint16 kClassInterfaceFunction = 0x001B;
-
 QString hex(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex());
-}
-
-QString lib0FileName(int number) {
-    return QStringLiteral("\\\\.\\libusb0-%1").arg(number, 4, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -152,7 +144,7 @@ UsbHandle SimUsbHost::createFile(const QString& path, UsbShare share, UsbFileFla
              .arg(quint32(share))
              .arg(quint32(flags), 0, 16));
     for (const SimUsbEntry& e : entries) {
-        bool named = e.libusb0File > 0 && lib0FileName(e.libusb0File) == path;
+        bool named = e.libusb0File > 0 && lib0DeviceFile(e.libusb0File) == path;
         for (const SimUsbInterface& i : e.interfaces)
             named = named || i.path == path;
         if (!named || !present(e))

@@ -3,15 +3,6 @@
 #include "firmware/byte_order.h"
 #include "firmware/usb_descriptors.h"
 
-namespace {
-
-// The USB stack's function code for a class request to an interface.
-constexpr quint16 kClassInterfaceFunction = 0x001B;
-constexpr int kConfigurationBufferSize = 512;
-constexpr int kStringBufferSize = 255;
-
-} // namespace
-
 QByteArray StTubTransport::controlBlock(Direction direction, quint8 request, quint16 value,
                                         quint32 length) {
     QByteArray block;
@@ -28,13 +19,8 @@ QByteArray StTubTransport::controlBlock(Direction direction, quint8 request, qui
 }
 
 bool StTubTransport::start(const QString& path) {
-    quint32 code = 0;
-    handle = host.createFile(path, UsbShare::Exclusive, UsbFileFlags::None, code);
-    if (handle == kNoUsbHandle) {
-        setLastError(code);
-        return false;
-    }
-    return ioctl(StTubIoctl::Select, QByteArray(3, '\0'), 0, nullptr);
+    return openPath(path, UsbShare::Exclusive, UsbFileFlags::None) &&
+           ioctl(StTubIoctl::Select, QByteArray(3, '\0'), 0, nullptr);
 }
 
 bool StTubTransport::controlOut(quint8 request, quint16 value, const QByteArray& data) {
@@ -49,19 +35,20 @@ bool StTubTransport::controlIn(quint8 request, quint16 value, int length, QByteA
 }
 
 QString StTubTransport::interfaceName() {
-    QByteArray configuration;
-    if (!ioctl(StTubIoctl::ConfigurationDescriptor, QByteArray(4, '\0'), kConfigurationBufferSize,
-               &configuration))
-        return QString();
-    const int index = findInterfaceString(configuration);
-    if (index == 0)
-        return QString();
-    QByteArray request;
-    request.append(char(index));
-    request.append(char(kLanguageEnglishUs >> 8));
-    request.append(char(kLanguageEnglishUs & 0xFF));
-    QByteArray text;
-    if (!ioctl(StTubIoctl::StringDescriptor, request, kStringBufferSize, &text))
-        return QString();
-    return stringDescriptorText(text);
+    return interfaceStringOf(
+        [this] {
+            QByteArray configuration;
+            ioctl(StTubIoctl::ConfigurationDescriptor, QByteArray(4, '\0'),
+                  kConfigurationBufferSize, &configuration);
+            return configuration;
+        },
+        [this](quint8 index) {
+            QByteArray request;
+            request.append(char(index));
+            request.append(char(kLanguageEnglishUs >> 8)); // high byte first
+            request.append(char(kLanguageEnglishUs & 0xFF));
+            QByteArray text;
+            ioctl(StTubIoctl::StringDescriptor, request, kStringBufferSize, &text);
+            return text;
+        });
 }

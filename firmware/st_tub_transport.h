@@ -9,6 +9,10 @@ constexpr quint32 Select = 0x222010;
 constexpr quint32 ControlRequest = 0x222014;
 } // namespace StTubIoctl
 
+constexpr int kStTubBlockSize = 20;
+// The USB stack's function code for a class request to an interface.
+constexpr quint16 kClassInterfaceFunction = 0x001B;
+
 // Devices bound to STTub30: its own DeviceIoControl requests with a 20-byte control block.
 class StTubTransport : public DfuTransport {
 public:

@@ -17,6 +17,9 @@ enum class UsbDescriptorType : quint8 {
 constexpr quint8 kClassOut = 0x21;
 constexpr quint8 kClassIn = 0xA1;
 constexpr quint16 kLanguageEnglishUs = 0x0409;
+// What the transports offer for a configuration descriptor and for a string descriptor.
+constexpr int kConfigurationBufferSize = 512;
+constexpr int kStringBufferSize = 255;
 
 // The 8-byte setup packet: bmRequestType, bRequest, wValue, wIndex, wLength.
 QByteArray usbSetupPacket(quint8 requestType, quint8 request, quint16 value, quint16 index,
@@ -31,4 +34,12 @@ int findInterfaceString(const QByteArray& configurationDescriptor);
 
 // The text of a string descriptor, cut to the bytes present; empty for anything else.
 QString stringDescriptorText(const QByteArray& descriptor);
+
+// The interface string by way of the configuration descriptor: configuration() gives that
+// descriptor, string(index) the string descriptor of an index above 0.
+template <typename Configuration, typename String>
+QString interfaceStringOf(Configuration&& configuration, String&& string) {
+    const int index = findInterfaceString(configuration());
+    return index == 0 ? QString() : stringDescriptorText(string(quint8(index)));
+}
 QByteArray stringDescriptor(const QString& text);

@@ -7,7 +7,7 @@ namespace {
 
 constexpr quint32 kTimeoutMs = 5000;
 constexpr int kInterfaceDescriptorSize = 9;
-constexpr int kStringBufferSize = 256;
+constexpr int kStringBuffer = 256; // WinUSB reads string descriptors into 256 bytes
 
 } // namespace
 
@@ -17,10 +17,10 @@ WinUsbTransport::~WinUsbTransport() {
 }
 
 bool WinUsbTransport::start(const QString& path) {
+    if (!openPath(path, UsbShare::ReadWrite, UsbFileFlags::OverlappedNormal))
+        return false;
     quint32 code = 0;
-    handle = host.createFile(path, UsbShare::ReadWrite, UsbFileFlags::OverlappedNormal, code);
-    if (handle != kNoUsbHandle)
-        interfaceHandle = host.winUsbInitialize(handle, code);
+    interfaceHandle = host.winUsbInitialize(handle, code);
     if (interfaceHandle == kNoUsbHandle) {
         setLastError(code);
         return false;
@@ -65,7 +65,7 @@ QString WinUsbTransport::interfaceName() {
     if (!host.winUsbQueryInterfaceSettings(interfaceHandle, 0, descriptor, code) ||
         descriptor.size() < kInterfaceDescriptorSize || descriptor[8] == 0)
         return QString();
-    QByteArray buffer(kStringBufferSize, '\0');
+    QByteArray buffer(kStringBuffer, '\0');
     quint32 transferred = 0;
     if (!host.winUsbGetDescriptor(interfaceHandle, quint8(UsbDescriptorType::String),
                                   quint8(descriptor[8]), kLanguageEnglishUs, buffer, transferred,

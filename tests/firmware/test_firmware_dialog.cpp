@@ -1,6 +1,7 @@
 #include "firmware/firmware_dialog.h"
 
 #include "firmware_fixtures.h"
+#include "modal_watch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,9 +20,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
@@ -40,19 +38,6 @@ std::shared_ptr<SimDfuDevice> addDevice(const QString& id, const QString& servic
     e.dfu = device;
     simUsbHost().addDevice(e);
     return device;
-}
-
-// Runs act on the message box or file dialog as soon as one is open.
-template <typename Box> void whenOpen(std::function<void(Box*)> act) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<Box*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(box);
-        }
-    });
-    timer->start(20);
 }
 
 // The log without its time stamps.
@@ -328,7 +313,7 @@ void TestFirmwareDialog::uploadConfirmation() {
     dialog.findChild<QLineEdit*>(QStringLiteral("firmwareEdit"))->setText(firmware);
     dialog.findChild<QCheckBox*>(QStringLiteral("verifyCheck"))->setChecked(false);
     QString question;
-    whenOpen<QMessageBox>([&](QMessageBox* box) {
+    whenModalOpen<QMessageBox>([&](QMessageBox* box) {
         question = box->windowTitle() + QLatin1Char('|') + box->text();
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
@@ -358,7 +343,7 @@ void TestFirmwareDialog::listChangeWhileAskingWritesNothing() {
     dialog.show();
     dialog.findChild<QLineEdit*>(QStringLiteral("firmwareEdit"))->setText(firmware);
     std::shared_ptr<SimDfuDevice> other;
-    whenOpen<QMessageBox>([&](QMessageBox* box) {
+    whenModalOpen<QMessageBox>([&](QMessageBox* box) {
         simUsbHost().removeDevice(kId);
         other = addDevice(QStringLiteral("TWO"), QStringLiteral("sim"), QStringLiteral("Other"));
         dialog.refreshDevices();
@@ -377,7 +362,7 @@ void TestFirmwareDialog::saveFlashProposesDatedName() {
     dialog.show();
     const QString backup = dir.filePath(QStringLiteral("backup.bin"));
     QString proposed;
-    whenOpen<QFileDialog>([&](QFileDialog* files) {
+    whenModalOpen<QFileDialog>([&](QFileDialog* files) {
         proposed = files->windowTitle() + QLatin1Char('|') + files->selectedFiles().value(0);
         files->selectFile(backup);
         QMetaObject::invokeMethod(files, "accept");

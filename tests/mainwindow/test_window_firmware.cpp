@@ -1,11 +1,11 @@
 // The firmware dialog in the main window with the simulator: Tools > Firmware update writes a
 // file to the simulated Brelix in DFU mode, which leaves DFU and comes back on "reset dfu".
 #include "firmware/firmware_dialog.h"
+#include "modal_watch.h"
 #include "ui/main_window.h"
 #include "window_fixture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,24 +13,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-namespace {
-
-// Answers the next question box with Yes once it is open.
-void answerYes() {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            box->button(QMessageBox::Yes)->click();
-        }
-    });
-    timer->start(20);
-}
-
-} // namespace
 
 class TestWindowFirmware : public QObject {
     Q_OBJECT
@@ -66,7 +48,7 @@ void TestWindowFirmware::writeVerifyLeaveWithTheSimulator() {
     out.write(QByteArray(20000, '\x5a'));
     out.close();
     dialog->findChild<QLineEdit*>(QStringLiteral("firmwareEdit"))->setText(file);
-    answerYes();
+    whenModalOpen<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     button("uploadButton")->click();
     QVERIFY(dialog->isBusy());
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
