@@ -2,6 +2,10 @@
 
 #include "firmware_fixtures.h"
 
+#if BRELIX_HAVE_LIBUSB
+#include "firmware/libusb_transport.h"
+#endif
+
 #include <QTest>
 
 namespace {
@@ -90,6 +94,11 @@ private slots:
     void interfaceStrings();
     void errorTexts_data();
     void errorTexts();
+#if BRELIX_HAVE_LIBUSB
+    void libusbLocations_data();
+    void libusbLocations();
+    void libusbOpensOnlyTheNamedDevice();
+#endif
 };
 
 void TestDfuTransports::init() {
@@ -388,6 +397,37 @@ void TestDfuTransports::errorTexts() {
     QFETCH(QString, text);
     QCOMPARE(win32ErrorText(code), text);
 }
+
+#if BRELIX_HAVE_LIBUSB
+void TestDfuTransports::libusbLocations_data() {
+    QTest::addColumn<int>("bus");
+    QTest::addColumn<QList<int>>("ports");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("behind a hub") << 1 << QList<int>{2, 3} << "libusb:1-2.3";
+    QTest::newRow("root port") << 3 << QList<int>{7} << "libusb:3-7";
+}
+
+void TestDfuTransports::libusbLocations() {
+    QFETCH(int, bus);
+    QFETCH(QList<int>, ports);
+    QFETCH(QString, id);
+    QCOMPARE(LibUsbTransport::locationId(bus, ports), id);
+}
+
+// Whatever this machine has plugged in: every real device is named by its place, and a place
+// where no DFU device is gives an error instead of some other device.
+void TestDfuTransports::libusbOpensOnlyTheNamedDevice() {
+    for (const DfuDevice& d : DfuTransport::enumerate()) {
+        QCOMPARE(d.driver, QStringLiteral("libusb"));
+        QVERIFY(d.id.startsWith(QLatin1String("libusb:")));
+    }
+    QString error;
+    QVERIFY(!DfuTransport::open(
+        {QStringLiteral("libusb:250-9.9.9"), QStringLiteral("libusb"), QStringLiteral("nowhere")},
+        error));
+    QVERIFY(!error.isEmpty());
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestDfuTransports)
 #include "test_dfu_transports.moc"
