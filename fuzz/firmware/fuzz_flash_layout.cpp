@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+// A string descriptor holds at most 126 characters; longer inputs only cost time.
+constexpr size_t kMaxText = 512;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kMaxText)
+        return 0;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     bool ok = false;
     const FlashLayout layout = FlashLayout::parse(text, &ok);
