@@ -111,9 +111,11 @@ private:
 
     // Tool windows and theme (main_window_tools.cpp).
     void setupTools();
+    static void showTool(QWidget* window);
     void setupConsole();
     void setupBattery();
     void setupSettingsDialog();
+    void setupFirmwareDialog(); // main_window_firmware.cpp
     QList<std::pair<QString, QWidget*>> toolGeometryKeys() const;
     void restoreToolGeometry();
     void restoreToolState();

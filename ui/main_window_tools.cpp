@@ -13,23 +13,19 @@
 #include <QAction>
 #include <QSettings>
 
-namespace {
-
-void showTool(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-} // namespace
-
 void MainWindow::setupTools() {
     setupConsole();
     setupBattery();
     // The screen window joins here, before the settings dialog.
     setupSettingsDialog();
-    // The firmware dialog joins here, after the settings dialog.
+    setupFirmwareDialog();
     restoreToolGeometry();
+}
+
+void MainWindow::showTool(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void MainWindow::setupConsole() {
