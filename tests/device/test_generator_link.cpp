@@ -4,6 +4,7 @@
 #include "core/value_records.h"
 #include "device/device_link.h"
 #include "device/fake_device.h"
+#include "device/link_spies.h"
 #include "sim/sim_transport.h"
 
 #include <QSignalSpy>
@@ -29,18 +30,6 @@ GenConfig carrierOff() {
 GenConfig edited(GenConfig g, const Edit& edit) {
     edit(g);
     return g;
-}
-
-QList<QByteArray> withoutPolls(QList<QByteArray> lines) {
-    lines.removeAll("vbat");
-    return lines;
-}
-
-QStringList texts(const QSignalSpy& spy) {
-    QStringList out;
-    for (const QList<QVariant>& args : spy)
-        out << args.at(0).toString();
-    return out;
 }
 
 bool idle(DeviceLink& link, int ms = 5000) {
@@ -211,7 +200,7 @@ void TestGeneratorLink::eachChangeSendsItsList() {
     const qsizetype mark = fake.commands().size();
     link.setGenerator(edited(carrierOff(), edit));
     QCOMPARE(sentSince(fake, link, mark), expected);
-    QCOMPARE(texts(messages), QStringList());
+    QCOMPARE(textsOf(messages), QStringList());
 }
 
 void TestGeneratorLink::refusalShowsWhatTheDeviceHolds_data() {
@@ -268,7 +257,7 @@ void TestGeneratorLink::refusalShowsWhatTheDeviceHolds() {
     const GenConfig request = edited(carrierOff(), edit);
     link.setGenerator(request);
     QCOMPARE(sentSince(fake, link, mark), sent);
-    QCOMPARE(texts(messages),
+    QCOMPARE(textsOf(messages),
              QStringList{QStringLiteral("Brelix refused '%1': %2")
                              .arg(QString::fromLatin1(refused), QString::fromLatin1(answer))});
     const GenConfig expected = edited(request, shown);
@@ -302,7 +291,7 @@ void TestGeneratorLink::lostCommandIsSentAgain() {
     QVERIFY(messages.wait(5000));
     QCOMPARE(sentSince(fake, link, mark), (QList<QByteArray>{"sweep cw 200000000", "level -20",
                                                              "sweep cw 200000000", "level -20"}));
-    QCOMPARE(texts(messages),
+    QCOMPARE(textsOf(messages),
              QStringList{QStringLiteral("No reply to 'sweep cw 200000000' - resynchronising")});
     QCOMPARE(link.generatorConfig(), request);
     QCOMPARE(link.generatorMirror().frequency,
@@ -325,7 +314,7 @@ void TestGeneratorLink::portLostMidList() {
     link.setGenerator(edited(carrierOff(), [](GenConfig& g) { g.freqHz = 200e6; }));
     QVERIFY(closed.wait(5000));
     QTest::qWait(200);
-    QCOMPARE(texts(closed), QStringList{QStringLiteral("Connection lost")});
+    QCOMPARE(textsOf(closed), QStringList{QStringLiteral("Connection lost")});
     QVERIFY(!link.isOpen());
     QVERIFY(!link.isBusy());
     QCOMPARE(fake.commands().last(), QByteArray("sweep cw 200000000"));
@@ -405,7 +394,7 @@ void TestGeneratorLink::adoptsARunningGenerator() {
     QVERIFY(!g.levelKnown);
     QVERIFY(!g.rfOn);
     QCOMPARE(g.extGainDb, 0.0);
-    QCOMPARE(texts(messages), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(textsOf(messages), message.isEmpty() ? QStringList() : QStringList{message});
 
     const qsizetype handshakeEnd = fake.commands().indexOf("vbat_offset") + 1;
     QCOMPARE(sentSince(fake, link, handshakeEnd), QList<QByteArray>{"ui on"} + sent);
@@ -500,7 +489,7 @@ void TestGeneratorLink::simulatedGenerator() {
     if (modulation == "am")
         QCOMPARE(sim->amDepth, 40);
     QVERIFY(!sim->stalled);
-    QCOMPARE(texts(messages), QStringList());
+    QCOMPARE(textsOf(messages), QStringList());
 
     link.setActivity(DeviceLink::Analyzer);
     QVERIFY(idle(link));

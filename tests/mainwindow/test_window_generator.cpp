@@ -6,13 +6,12 @@
 #include "window_fixture.h"
 
 #include <QAction>
-#include <QDir>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QStatusBar>
 #include <QToolButton>
 
 class TestWindowGenerator : public QObject {
@@ -25,6 +24,7 @@ private slots:
     void enteringTheGeneratorStopsARecording();
     void runningGeneratorIsShownAtConnect();
     void storedSettingsAtStartAndClose();
+    void analyzerGainMovesTheGeneratorLevel();
     void firmwareWarningLinkOpensTheUpdate();
 
 private:
@@ -178,6 +178,18 @@ void TestWindowGenerator::storedSettingsAtStartAndClose() {
     QCOMPARE(ini.value("generator/freq_hz").toDouble(), 146.5e6);
     QCOMPARE(ini.value("generator/type").toString(), QStringLiteral("FM"));
     QCOMPARE(ini.value("generator/mod_hz").toInt(), 400);
+}
+
+// One external gain serves both sides: the generator page and its status line follow a
+// change made on the analyzer side, and the level at the device's own output stays.
+void TestWindowGenerator::analyzerGainMovesTheGeneratorLevel() {
+    f->open();
+    ui().analyzerGainSpin->setValue(10);
+    QCOMPARE(session().gen().extGainDb, 10.0);
+    QCOMPARE(session().gen().levelDbm, -30.0);
+    QCOMPARE(ui().generatorPanel->summaryText(),
+             QStringLiteral("RF OFF · 433.92 MHz · \u221230.0 dBm"));
+    QCOMPARE(statusLabel()->text(), "Generator · " + ui().generatorPanel->summaryText());
 }
 
 void TestWindowGenerator::firmwareWarningLinkOpensTheUpdate() {
