@@ -79,6 +79,9 @@ public:
     const GenConfig& generatorConfig() const {
         return generatorPump.config();
     }
+    const GeneratorMirror& generatorMirror() const {
+        return generatorPump.mirror();
+    }
     const TrackConfig& trackingConfig() const {
         return tracking.config();
     }
@@ -145,7 +148,10 @@ private:
 
     // Command queue and dispatch (device_link_queue.cpp).
     void queue(Cmd cmd);
-    void queueChecked(const QList<QByteArray>& commands, bool generator);
+    // Setting commands whose answers are checked for a refusal: analyzer settings, and
+    // generator batches, whose refused or lost commands go back to the generator pump.
+    void queueChecked(const QList<QByteArray>& commands);
+    void queueChecked(const GeneratorBatch& batch);
     void pump();
     void pumpStep();
     void dispatch(Cmd cmd);
@@ -158,7 +164,10 @@ private:
     void writeLine(const QByteArray& text);
     void removeQueued(ShellEffect effect);
     void removeQueuedUiOn();
-    void checkRefusal(bool ok, const QStringList& lines, const QByteArray& text, bool generator);
+    // Reports a refused setting command; true when it was refused.
+    bool checkRefusal(const QStringList& lines, const QByteArray& text);
+    void checkGeneratorReply(bool ok, const QStringList& lines, const GeneratorBatch& batch,
+                             qsizetype index);
 
     // Sweeps and frames (device_link_sweep.cpp).
     void applyScan(ScanMode mode);
@@ -173,7 +182,10 @@ private:
 
     // Generator activity (device_link_activity.cpp).
     void pumpGenerator();
+    void adoptGenerator();
     void dropTuningCommands();
+    // A tracking generator that generates wants its screen off while the user lets it.
+    bool trackerWantsScreenOff() const;
 
     // Analyzer commands (analyzer_commands.cpp).
     QByteArray interfaceTitle() const;

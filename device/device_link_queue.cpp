@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace {
 
 // Older firmware needs a pause after these generator commands before it takes the next.
@@ -20,11 +22,19 @@ void DeviceLink::queue(Cmd cmd) {
     pump();
 }
 
-void DeviceLink::queueChecked(const QList<QByteArray>& commands, bool generator) {
+void DeviceLink::queueChecked(const QList<QByteArray>& commands) {
     for (const QByteArray& text : commands)
+        commandQueue.append(textCommand(
+            text, [this, text](bool, const QStringList& lines) { checkRefusal(lines, text); }));
+    pump();
+}
+
+void DeviceLink::queueChecked(const GeneratorBatch& batch) {
+    const auto shared = std::make_shared<const GeneratorBatch>(batch);
+    for (qsizetype i = 0; i < batch.commands.size(); ++i)
         commandQueue.append(
-            textCommand(text, [this, text, generator](bool ok, const QStringList& lines) {
-                checkRefusal(ok, lines, text, generator);
+            textCommand(batch.commands[i], [this, shared, i](bool ok, const QStringList& lines) {
+                checkGeneratorReply(ok, lines, *shared, i);
             }));
     pump();
 }
@@ -34,15 +44,27 @@ bool DeviceLink::isRefusal(const QStringList& lines) {
     return first.endsWith(QLatin1Char('?')) || first.startsWith(QLatin1String("usage"));
 }
 
-void DeviceLink::checkRefusal(bool ok, const QStringList& lines, const QByteArray& text,
-                              bool generator) {
-    if (isRefusal(lines)) {
-        const QString first = lines.value(0);
-        emit message(
-            QStringLiteral("Brelix refused '%1': %2").arg(QString::fromLatin1(text), first));
+bool DeviceLink::checkRefusal(const QStringList& lines, const QByteArray& text) {
+    if (!isRefusal(lines))
+        return false;
+    emit message(
+        QStringLiteral("Brelix refused '%1': %2").arg(QString::fromLatin1(text), lines.value(0)));
+    return true;
+}
+
+void DeviceLink::checkGeneratorReply(bool ok, const QStringList& lines, const GeneratorBatch& batch,
+                                     qsizetype index) {
+    const QByteArray& text = batch.commands[index];
+    if (checkRefusal(lines, text)) {
+        // The device still holds what it held: the mirror and the record say so.
+        if (!info.model)
+            return;
+        if (const std::optional<GenConfig> held =
+                generatorPump.refused(text, batch.before[index], batch.epoch, *info.model))
+            emit generatorAdopted(*held);
         return;
     }
-    if (!ok && generator && generatorPump.isGenerating())
+    if (!ok && generatorPump.isGenerating())
         generatorPump.forget(text);
 }
 
@@ -86,7 +108,7 @@ void DeviceLink::pumpStep() {
         const QList<QByteArray> commands = analyzerCommands(config, analyzerMirror, *info.model);
         if (!commands.isEmpty()) {
             sweep.stop();
-            queueChecked(commands, false);
+            queueChecked(commands);
             return;
         }
     }

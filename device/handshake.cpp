@@ -82,8 +82,7 @@ void DeviceLink::finishHandshake() {
     handshakeDone = true;
     batteryPoll.setDue();
     emit opened(info);
-    // A generator found running at connect is not adopted: nothing sends generatorAdopted yet.
-    emit activityChanged(generatorPump.activity());
+    adoptGenerator();
     if (tracker) {
         // A tracking generator serves as a generator from its first moment on.
         generatorPump.serveAsTracker(info, tracking.config(), shell.isTrackerOutputOn());

@@ -29,6 +29,7 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     connectControls();
     setupMarkers();
     setupTools();
+    setupGenerator();
     connectViewAndSession();
     restoreSettings();
 
@@ -160,17 +161,6 @@ void MainWindow::createShortcuts() {
             [this] { applyRangeOp(SpectrumView::Zoom, 1.5, zoomAnchor()); });
     connect(escape, &QShortcut::activated, this, &MainWindow::stopOutput);
     zoomShortcuts = {zoomIn, zoomOut};
-}
-
-// Escape: the analyzer stops sweeping; the generator switches its RF off.
-void MainWindow::stopOutput() {
-    if (session.activity() != Activity::Generator) {
-        session.setScan(ScanMode::Off);
-        return;
-    }
-    GenConfig g = session.gen();
-    g.rfOn = false;
-    session.setGenerator(g);
 }
 
 // The geometric centre of a logarithmic sweep, else the arithmetic one.

@@ -72,7 +72,6 @@ private:
     void connectControls();
     void connectViewAndSession();
     void createShortcuts();
-    void stopOutput();
     void showAbout();
     double zoomAnchor() const;
 
@@ -123,6 +122,12 @@ private:
     void saveToolGeometry(QSettings& file);
     void openSettings();
     void acceptSettings();
+
+    // Generator page, activity switch and generator status (main_window_generator.cpp).
+    void setupGenerator();
+    void showActivity(Activity activity);
+    void updateGeneratorStatus();
+    void stopOutput();
 
     // Markers (main_window_markers.cpp).
     void setupMarkers();

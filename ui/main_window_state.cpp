@@ -68,6 +68,7 @@ void MainWindow::restoreSettings() {
     showNoDevice();
     session.setGenerator(settings.generator);
     f.generatorPanel->setConfig(session.gen());
+    showActivity(Activity::Analyzer);
 }
 
 // Everything the window and Session hold now, into the settings record.

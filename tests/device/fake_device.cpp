@@ -117,7 +117,7 @@ void FakeDevice::onReadable() {
 }
 
 void FakeDevice::respond(const QByteArray& command) {
-    if (ignored.contains(command) || ignored.contains("*"))
+    if (ignored.contains(command) || ignored.contains("*") || ignoredOnce.remove(command))
         return;
     const QByteArray bytes = replyTo(command);
     const int ms = delays.value(command, 0);
@@ -149,7 +149,8 @@ QByteArray FakeDevice::replyTo(const QByteArray& command) {
     QByteArray out = command + "\r\n";
     const auto it = script.constFind(command);
     if (it == script.constEnd()) {
-        out += command + "?\r\n";
+        if (!acceptAll)
+            out += command + "?\r\n";
     } else {
         for (const QByteArray& line : *it)
             out += line + "\r\n";

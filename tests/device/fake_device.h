@@ -40,6 +40,11 @@ public:
     void scriptTorviPlus();
     // Commands that get no echo and no answer at all; "*" silences everything.
     void ignore(const QByteArray& command) { ignored.insert(command); }
+    // The next time only, command gets no echo and no answer.
+    void ignoreOnce(const QByteArray& command) { ignoredOnce.insert(command); }
+    // Commands without a scripted answer are taken silently (echo and prompt) instead of
+    // being answered with the command and '?'.
+    void acceptUnscripted() { acceptAll = true; }
     // Unasked bytes, as a device that keeps talking sends them.
     void chatter(const QByteArray& bytes);
     // Closes the far side: the port vanishes under the application.
@@ -70,6 +75,8 @@ private:
     QHash<QByteArray, QByteArray> raw;
     QHash<QByteArray, int> delays;
     QSet<QByteArray> ignored;
+    QSet<QByteArray> ignoredOnce;
+    bool acceptAll = false;
     bool scans = false;
     qint16 scanRaw = 0;
     int scanCount = -1;

@@ -66,6 +66,7 @@ private slots:
     void portConflicts_data();
     void portConflicts();
     void activityRules();
+    void runningGeneratorIsAdopted();
     void trackerOpenRepostsTrackAndConfig();
     void destructorClosesLinks();
 };
@@ -281,6 +282,32 @@ void TestSession::activityRules() {
     session.setActivity(DeviceLink::Generator);
     QCOMPARE(gens.count(), 0);
     QVERIFY(!activities.wait(300));
+}
+
+// A device found generating at connect: Session takes the link's record and its activity,
+// and the way back to the analyzer resumes no scan.
+void TestSession::runningGeneratorIsAdopted() {
+    Session session;
+    QSignalSpy gens(&session, &Session::generatorChanged);
+    QSignalSpy activities(&session, &Session::activityChanged);
+    QVERIFY(connectAnalyzer(session, "sim:torvi:gen"));
+    QTRY_COMPARE(session.activity(), Activity::Generator);
+    QCOMPARE(activities.count(), 1);
+    const GenConfig g = session.gen();
+    QCOMPARE(g.freqHz, 100e6);
+    QVERIFY(!g.levelKnown);
+    QVERIFY(!g.rfOn);
+    QVERIFY(!g.type);
+    QCOMPARE(gens.last().first().value<GenConfig>(), g);
+    QCOMPARE(readLink<GenConfig>(SessionTestAccess::analyzer(session),
+                                 [](DeviceLink* l) { return l->generatorConfig(); }),
+             g);
+
+    session.setActivity(Activity::Analyzer);
+    QVERIFY(activities.wait(5000));
+    QCOMPARE(session.activity(), Activity::Analyzer);
+    QCOMPARE(session.gen(), g);
+    QVERIFY(!QTest::qWaitFor([&] { return session.scanMode() != ScanMode::Off; }, 300));
 }
 
 void TestSession::trackerOpenRepostsTrackAndConfig() {

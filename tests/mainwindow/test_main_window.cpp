@@ -119,11 +119,13 @@ void TestMainWindow::startsDisconnected() {
         return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
     });
     for (QLabel* l : labels) {
-        if (!l->objectName().isEmpty())
+        if (!l->objectName().isEmpty() && l->isVisibleTo(w.window.get()))
             order << l->objectName();
     }
     QCOMPARE(order, (QStringList{"stepLabel", "sweepsLabel", "avgCountLabel", "pointsRateLabel",
                                  "batteryLabel"}));
+    // The generator's line stands in front of them, shown only in the generator view.
+    QVERIFY(w.probe->label("generatorStatusLabel")->isHidden());
 }
 
 void TestMainWindow::simulatorEntries_data() {
