@@ -4,6 +4,7 @@
 #include "autotest/script_text.h"
 #include "autotest/test_host.h"
 #include "autotest/value_compare.h"
+#include "core/whole_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,42 +192,37 @@ bool AutoTest::runCheck(const QStringList& tokens) {
 }
 
 bool AutoTest::runDo(const QStringList& tokens) {
-    if (!host->perform(scriptArg(tokens, 1), tokens.mid(2)))
-        fail(QStringLiteral("action failed: ") + scriptArgsFrom(tokens, 1));
+    if (host->perform(scriptArg(tokens, 1), tokens.mid(2)))
+        return true;
+    QString message = QStringLiteral("action failed: ") + scriptArgsFrom(tokens, 1);
+    if (const QString why = host->actionError(); !why.isEmpty())
+        message += QStringLiteral(": ") + why;
+    fail(message);
     return true;
 }
 
 bool AutoTest::runDump(const QStringList& tokens) {
     const QString key = scriptArg(tokens, 1);
-    const QString path = outputPath(scriptArg(tokens, 2));
-    if (path.isEmpty())
-        return true;
+    const QString what = QStringLiteral("dump ") + key;
     const std::optional<QString> value = host->query(key);
-    bool written = false;
-    if (value) {
-        // Binary mode: the value's bytes exactly, line ends included.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QByteArray bytes = value->toUtf8();
-            written = file.write(bytes) == bytes.size() && file.flush();
-            file.close();
-            written = written && file.error() == QFileDevice::NoError;
-        }
+    if (!value) {
+        fail(what + QStringLiteral(" failed"));
+        return true;
     }
-    if (!written)
-        fail(QStringLiteral("dump ") + key + QStringLiteral(" failed"));
+    // The value's bytes exactly, line ends included; a failed write keeps the old file.
+    const QString path = outputPath(scriptArg(tokens, 2));
+    QString error;
+    if (!saveWholeFile(path, value->toUtf8(), error))
+        failWrite(what, path, error);
     return true;
 }
 
-QString AutoTest::outputPath(const QString& name) {
-    // Output files stay inside the output folder, whatever the script names.
-    const QString cleaned = QDir::cleanPath(name);
-    if (name.isEmpty() || QDir::isAbsolutePath(cleaned) || cleaned == QLatin1String("..") ||
-        cleaned.startsWith(QLatin1String("../"))) {
-        fail(QStringLiteral("not a file name inside the output folder: ") + name);
-        return QString();
-    }
-    return outDir + QLatin1Char('/') + cleaned;
+QString AutoTest::outputPath(const QString& name) const {
+    return outDir + QLatin1Char('/') + name;
+}
+
+void AutoTest::failWrite(const QString& what, const QString& path, const QString& error) {
+    fail(QStringLiteral("%1 failed: cannot write %2: %3").arg(what, path, error));
 }
 
 void AutoTest::fail(const QString& message) {

@@ -4,6 +4,7 @@
 #include "autotest/key_input.h"
 #include "autotest/script_args.h"
 #include "autotest/test_host.h"
+#include "core/image_file.h"
 #include "panels/digit_edit.h"
 
 #include <QAbstractButton>
@@ -32,10 +33,6 @@ double cDouble(const QString& text) {
 
 int baseTenInt(const QString& text) {
     return text.toInt(nullptr, 10);
-}
-
-void grabInto(QWidget* widget, const QString& path) {
-    widget->grab().save(path); // an image that cannot be saved is not reported
 }
 
 } // namespace
@@ -134,17 +131,22 @@ bool AutoTest::runKey(const QStringList& tokens) {
 }
 
 bool AutoTest::runShot(const QStringList& tokens) {
-    if (const QString path = outputPath(scriptArg(tokens, 1)); !path.isEmpty())
-        grabInto(window, path);
+    grabInto(window, QStringLiteral("shot"), scriptArg(tokens, 1));
     return true;
 }
 
 bool AutoTest::runShotw(const QStringList& tokens) {
-    if (QWidget* w = findWidget(scriptArg(tokens, 1))) {
-        if (const QString path = outputPath(scriptArg(tokens, 2)); !path.isEmpty())
-            grabInto(w, path);
-    }
+    const QString name = scriptArg(tokens, 1);
+    if (QWidget* w = findWidget(name))
+        grabInto(w, QStringLiteral("shotw ") + name, scriptArg(tokens, 2));
     return true;
+}
+
+void AutoTest::grabInto(QWidget* widget, const QString& what, const QString& fileName) {
+    const QString path = outputPath(fileName);
+    QString error;
+    if (!writeImageFile(widget->grab().toImage(), path, error))
+        failWrite(what, path, error);
 }
 
 std::optional<QString> AutoTest::widgetValue(const QString& name) {

@@ -179,12 +179,3 @@ void MainWindow::showAbout() {
                        "handheld analysers and drives them as signal generators.")
             .arg(QStringLiteral(BRELIX_VERSION)));
 }
-
-// No named query or action is known: every query goes unanswered, every action fails.
-std::optional<QString> MainWindow::query(const QString&) {
-    return std::nullopt;
-}
-
-bool MainWindow::perform(const QString&, const QStringList&) {
-    return false;
-}

@@ -21,6 +21,7 @@
 #include <optional>
 #include <utility>
 
+class ActionArgs;
 class BatteryWindow;
 class ConsoleWindow;
 class FirmwareDialog;
@@ -53,6 +54,7 @@ public:
     QWidget* hostWindow() override { return this; }
     std::optional<QString> query(const QString& key) override;
     bool perform(const QString& action, const QStringList& args) override;
+    QString actionError() const override;
 
     // Trace files and images (main_window_files.cpp). An empty path asks for one; the image
     // path "clipboard:" copies the graph.
@@ -151,6 +153,16 @@ private:
     void loadMemoryFiles();
     void saveMemoryFiles();
 
+    // Test host queries and actions (main_window_queries.cpp, main_window_actions.cpp).
+    std::optional<QString> generatorQuery(const QString& name) const;
+    QString markerQuery(const QString& key) const;
+    bool refusedByFirmwareDialog(ActionArgs& args) const;
+    bool triggerMemoryEntry(ActionArgs& args);
+    bool replaceMacro(ActionArgs& args);
+    bool setLevelLimits(ActionArgs& args);
+    bool sendSpectrumMouse(ActionArgs& args);
+    bool triggerSpectrumMenuEntry(ActionArgs& args);
+
     std::unique_ptr<MainWindowUi> ui;
     Session session;
     QString iniPath;
@@ -187,6 +199,7 @@ private:
     QStringList sentLines;
     QStringList trackerSentLines; // lines sent to the tracking generator, at most 10000
     QStringList messageLog;
+    QString actionFailure; // why the last test-host action failed
     // Memory files that failed to load at start; kept at close unless the memory changed.
     std::array<bool, 3> memoryFileKept{};
 

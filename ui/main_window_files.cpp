@@ -1,6 +1,7 @@
 // Trace files, memories and images of the main window.
 #include "ui/main_window.h"
 
+#include "core/image_file.h"
 #include "core/trace_csv.h"
 #include "i18n/languages.h"
 #include "ui/main_window_ui.h"
@@ -136,7 +137,9 @@ bool MainWindow::saveImage(const QString& givenPath) {
                 path += QStringLiteral(".png");
         }
     }
-    if (!image.save(path)) {
+    // A failed write keeps an old file of that name whole.
+    QString error;
+    if (!writeImageFile(image, path, error)) {
         showStatus(QStringLiteral("Cannot save ") + path);
         return false;
     }
