@@ -112,6 +112,7 @@ private:
     void setupTools();
     void setupConsole();
     void setupBattery();
+    void setupScreen();
     void setupSettingsDialog();
     QList<std::pair<QString, QWidget*>> toolGeometryKeys() const;
     void restoreToolGeometry();

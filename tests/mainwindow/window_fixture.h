@@ -32,6 +32,7 @@ public:
     QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
     ConsoleWindow* consoleWindow() const { return w.consoleWindow; }
     BatteryWindow* batteryWindow() const { return w.batteryWindow; }
+    ScreenWindow* screenWindow() const { return w.screenWindow; }
     SettingsDialog* settingsDialog() const { return w.settingsDialog; }
 
 private:
