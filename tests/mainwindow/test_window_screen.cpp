@@ -25,16 +25,8 @@ quint16 pixelAt(const QImage& image, QPoint p) {
 struct ScreenFixture {
     WindowFixture f;
 
-    void open(bool sim = true) {
-        f.window = std::make_unique<MainWindow>(sim, f.iniPath);
-        f.window->resize(1000, 700);
-        f.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    }
-    void connectTo(const char* port) {
-        f.window->connectToPort(QString::fromLatin1(port));
-        QTRY_VERIFY_WITH_TIMEOUT(f.session().analyzerOpen(), kConnectMs);
-    }
+    void open(bool sim = true) { f.open(sim); }
+    void connectTo(const char* port) { f.connectTo(port); }
     MainWindowUi& ui() { return f.probe().ui(); }
     ScreenWindow* window() { return f.probe().screenWindow(); }
     ScreenView* view() { return window()->view(); }
