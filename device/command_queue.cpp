@@ -48,6 +48,7 @@ void CommandQueue::start(ShellCommand cmd) {
     blockEnded = false;
     replyLines.clear();
     captureData.clear();
+    captureRle = false;
     commandClock.start();
     replyTimer.start(cmd.timeoutMs);
     inFlight = std::move(cmd);

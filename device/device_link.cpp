@@ -35,6 +35,8 @@ DeviceLink::DeviceLink(QObject* parent) : QObject(parent) {
     connect(&commandQueue, &CommandQueue::holdoffEnded, this, &DeviceLink::pump);
     connect(&commandQueue, &CommandQueue::busyChanged, this, &DeviceLink::busyChanged);
     connect(&batteryPoll, &BatteryPoll::due, this, &DeviceLink::pump);
+    connect(&screenStream, &ScreenStream::screen, this, &DeviceLink::screen);
+    connect(&screenStream, &ScreenStream::touchDue, this, &DeviceLink::flushTouch);
 }
 
 DeviceLink::~DeviceLink() {
@@ -134,6 +136,7 @@ void DeviceLink::shutdown(const QString& reason) {
     commandQueue.clear();
     parser.reset();
     shell.resetForShutdown();
+    screenStream.reset();
     sweep.stop();
     handshakeDone = false;
     if (scanMode != Off) {

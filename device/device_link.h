@@ -7,6 +7,7 @@
 #include "device/command_queue.h"
 #include "device/generator_pump.h"
 #include "device/port_identity.h"
+#include "device/screen_stream.h"
 #include "device/shell_command.h"
 #include "device/shell_parser.h"
 #include "device/shell_state.h"
@@ -29,7 +30,7 @@ struct DeviceModel;
 // simulator for ports named "sim:...". Lives in the link thread with its transport and all
 // its timers; requests arrive as queued slot calls, results leave as signals. It coordinates
 // small parts: the command queue (one command in flight), the sweep assembler, the shell
-// state, the battery poll, the generator pump and the tracking driver.
+// state, the battery poll, the generator pump, the tracking driver and the screen stream.
 class DeviceLink : public QObject {
     Q_OBJECT
 
@@ -96,6 +97,14 @@ public:
     }
     bool isTrackerLink() const {
         return tracking.servesAsTracker();
+    }
+    // The device's screen as captures and the stream have painted it so far.
+    const QImage& screenImage() const {
+        return screenStream.image();
+    }
+    // Live remote-screen mode, as last asked for.
+    bool isRemoteLive() const {
+        return screenStream.isLive();
     }
 
 signals:
@@ -180,6 +189,11 @@ private:
     void finishPiece(int donePiece, int doneSeq, const QStringList& lines);
     void checkInterfaceBack(const QByteArray& line);
 
+    // Screen capture, remote screen and touch (device_link_screen.cpp).
+    void showCapture(QSize size);
+    void endRemote();
+    void flushTouch();
+
     // Generator activity (device_link_activity.cpp).
     void pumpGenerator();
     void adoptGenerator();
@@ -206,6 +220,7 @@ private:
     BatteryPoll batteryPoll{this};
     GeneratorPump generatorPump;
     TrackingDriver tracking;
+    ScreenStream screenStream{this};
     DeviceInfo info;
     bool handshakeDone = false;
     SweepConfig config;

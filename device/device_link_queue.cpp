@@ -93,7 +93,8 @@ void DeviceLink::pumpStep() {
         pumpGenerator();
         return;
     }
-    if (scanMode == Off)
+    // No sweep while the screen streams: sweep blocks and screen updates never share the line.
+    if (scanMode == Off || shell.isRemote())
         return;
     if (!shell.isPaused()) {
         queue(pauseCommand());
@@ -199,6 +200,9 @@ void DeviceLink::handleMessage(const ShellMessage& msg) {
     case ShellMessage::BlockEnd:
         onBlockEnd(msg.count);
         break;
+    case ShellMessage::ScreenUpdate:
+        screenStream.takeUpdate(msg, info.model ? info.model->screen : QSize());
+        break;
     default:
         if (commandQueue.take(msg))
             finish(true);
@@ -231,6 +235,11 @@ void DeviceLink::send(QString command) {
         static const QRegularExpression lineEnds(QStringLiteral("[\r\n]"));
         for (const QString& piece : command.split(lineEnds, Qt::SkipEmptyParts))
             send(piece);
+        return;
+    }
+    // The console shows the picture rather than the raw bytes.
+    if (command.trimmed() == QLatin1String("capture") && info.model) {
+        capture();
         return;
     }
     queue(userCommand(command.toLatin1(), [this, command](bool, const QStringList& lines) {

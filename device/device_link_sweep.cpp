@@ -7,7 +7,18 @@ void DeviceLink::setScan(ScanMode mode) {
 }
 
 void DeviceLink::applyScan(ScanMode mode) {
-    if (mode == scanMode || (mode != Off && generatorPump.isGenerating()))
+    if (mode != Off && generatorPump.isGenerating())
+        return;
+    if (screenStream.isLive()) {
+        // Live screen: the request is the mode to restore afterwards, shown as asked for.
+        screenStream.recordScan(mode);
+        if (mode != scanMode) {
+            scanMode = mode;
+            emit scanChanged(mode);
+        }
+        return;
+    }
+    if (mode == scanMode)
         return;
     scanMode = mode;
     emit scanChanged(mode);

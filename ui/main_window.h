@@ -115,6 +115,7 @@ private:
     static void showTool(QWidget* window);
     void setupConsole();
     void setupBattery();
+    void setupScreen();
     void setupSettingsDialog();
     void setupFirmwareDialog(); // main_window_firmware.cpp
     QList<std::pair<QString, QWidget*>> toolGeometryKeys() const;

@@ -6,6 +6,8 @@
 #include "i18n/retranslate.h"
 #include "panels/battery_window.h"
 #include "panels/console_window.h"
+#include "panels/screen_view.h"
+#include "panels/screen_window.h"
 #include "panels/settings_dialog.h"
 #include "ui/color_scheme.h"
 #include "ui/main_window_ui.h"
@@ -16,7 +18,7 @@
 void MainWindow::setupTools() {
     setupConsole();
     setupBattery();
-    // The screen window joins here, before the settings dialog.
+    setupScreen();
     setupSettingsDialog();
     setupFirmwareDialog();
     restoreToolGeometry();
@@ -43,6 +45,24 @@ void MainWindow::setupBattery() {
     connect(&session, &Session::battery, batteryWindow, &BatteryWindow::addReading);
 }
 
+void MainWindow::setupScreen() {
+    screenWindow = new ScreenWindow(this);
+    screenWindow->setObjectName(QStringLiteral("screenWindow"));
+    connect(ui->actionScreen, &QAction::triggered, this, [this] {
+        showTool(screenWindow);
+        // A first opening fetches a picture.
+        if (session.analyzerOpen() && screenWindow->view()->currentImage().isNull())
+            session.capture();
+    });
+    connect(screenWindow, &ScreenWindow::captureRequested, &session, &Session::capture);
+    connect(screenWindow, &ScreenWindow::remoteRequested, &session, &Session::setRemote);
+    connect(screenWindow, &ScreenWindow::touchRequested, &session, &Session::touch);
+    connect(&session, &Session::screen, screenWindow, &ScreenWindow::showImage);
+    connect(&session, &Session::disconnected, screenWindow, &ScreenWindow::resetLive);
+    connect(screenWindow, &ScreenWindow::invertChanged, this,
+            [this](bool on) { settings.screenInvert = on; });
+}
+
 void MainWindow::setupSettingsDialog() {
     settingsDialog = new SettingsDialog(this);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::openSettings);
@@ -50,11 +70,11 @@ void MainWindow::setupSettingsDialog() {
     connect(settingsDialog, &SettingsDialog::commandRequested, &session, &Session::send);
 }
 
-// The windows whose geometry the settings file keeps, in the file's order; the screen
-// window's key follows the battery's.
+// The windows whose geometry the settings file keeps, in the file's order.
 QList<std::pair<QString, QWidget*>> MainWindow::toolGeometryKeys() const {
     return {{QLatin1String(WindowStateKey::consoleGeometry), consoleWindow},
-            {QLatin1String(WindowStateKey::batteryGeometry), batteryWindow}};
+            {QLatin1String(WindowStateKey::batteryGeometry), batteryWindow},
+            {QLatin1String(WindowStateKey::screenGeometry), screenWindow}};
 }
 
 // A missing key gives empty bytes, which leave the default placement.
@@ -69,8 +89,9 @@ void MainWindow::saveToolGeometry(QSettings& file) {
         file.setValue(key, window->saveGeometry());
 }
 
-// The stored console lists, once the settings record is loaded.
+// The stored screen inversion and console lists, once the settings record is loaded.
 void MainWindow::restoreToolState() {
+    screenWindow->setInverted(settings.screenInvert);
     consoleWindow->setMacros(settings.macroNames, settings.macroCommands);
     consoleWindow->setHistory(settings.consoleHistory);
 }

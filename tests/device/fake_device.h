@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSet>
 #include <QString>
 
@@ -45,6 +46,17 @@ public:
     // Commands without a scripted answer are taken silently (echo and prompt) instead of
     // being answered with the command and '?'.
     void acceptUnscripted() { acceptAll = true; }
+    // Answers "capture" and "capture rle" with these bytes between the echo and the prompt.
+    void answerCapture(const QByteArray& payload);
+    // Answers the remote-screen commands: "refresh on", "refresh rle" (with the usage text of
+    // a device without the compressed stream unless rle), "refresh off", "touch x y" and
+    // "release". The updates themselves are the test's to send, with chatter.
+    void scriptScreen(bool rle);
+    // The stream was switched on by the last "refresh" command.
+    bool isStreaming() const { return streaming; }
+    // One remote-screen update as a device streams it: the marker line, the rectangle, the
+    // payload and the prompt.
+    static QByteArray updateBytes(const QByteArray& marker, QRect rect, const QByteArray& payload);
     // Unasked bytes, as a device that keeps talking sends them.
     void chatter(const QByteArray& bytes);
     // Closes the far side: the port vanishes under the application.
@@ -64,12 +76,16 @@ private:
     void onReadable();
     void respond(const QByteArray& command);
     QByteArray replyTo(const QByteArray& command);
+    // Bytes leave as fast as the far side reads them, without holding up the event loop.
     void writeAll(const QByteArray& bytes);
+    void writePending();
 
     int master = -1;
     int slave = -1;
     QString slavePath;
     QSocketNotifier* notifier = nullptr;
+    QSocketNotifier* writable = nullptr;
+    QByteArray outgoing;
     QByteArray partial;
     QHash<QByteArray, QList<QByteArray>> script;
     QHash<QByteArray, QByteArray> raw;
@@ -82,6 +98,8 @@ private:
     int scanCount = -1;
     bool scanClose = true;
     bool scanOpen = false;
+    bool screenScripted = false;
+    bool streaming = false;
     QList<QByteArray> lines;
     QList<qint64> times;
     QElapsedTimer clock;

@@ -39,12 +39,7 @@ constexpr int kConnectMs = 10000;
 struct Tools {
     WindowFixture f;
 
-    void open(bool sim = true) {
-        f.window = std::make_unique<MainWindow>(sim, f.iniPath);
-        f.window->resize(1000, 700);
-        f.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    }
+    void open(bool sim = true) { f.open(sim); }
     MainWindowProbe probe() { return f.probe(); }
     MainWindowUi& ui() { return probe().ui(); }
     ConsoleWindow* console() { return probe().consoleWindow(); }
@@ -53,10 +48,7 @@ struct Tools {
     template <class T> T* in(QWidget* parent, const char* name) {
         return parent->findChild<T*>(QLatin1String(name));
     }
-    void connectTo(const char* port) {
-        f.window->connectToPort(QString::fromLatin1(port));
-        QTRY_VERIFY_WITH_TIMEOUT(f.session().analyzerOpen(), kConnectMs);
-    }
+    void connectTo(const char* port) { f.connectTo(port); }
     // The user picks the row of a combo box.
     static void choose(QComboBox* combo, int row) {
         combo->setCurrentIndex(row);

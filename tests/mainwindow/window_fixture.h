@@ -32,6 +32,7 @@ public:
     QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
     ConsoleWindow* consoleWindow() const { return w.consoleWindow; }
     BatteryWindow* batteryWindow() const { return w.batteryWindow; }
+    ScreenWindow* screenWindow() const { return w.screenWindow; }
     SettingsDialog* settingsDialog() const { return w.settingsDialog; }
     // What the port watch does when ports appear or go.
     void refreshPorts() { w.refreshPorts(); }
@@ -53,11 +54,17 @@ struct WindowFixture {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    void open() {
-        window = std::make_unique<MainWindow>(false, iniPath);
+    // With sim, the simulator's ports are offered.
+    void open(bool sim = false) {
+        window = std::make_unique<MainWindow>(sim, iniPath);
         window->resize(1000, 700);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // Connects the analyzer as the user does and waits for the handshake.
+    void connectTo(const char* port) {
+        window->connectToPort(QString::fromLatin1(port));
+        QTRY_VERIFY_WITH_TIMEOUT(session().analyzerOpen(), 10000);
     }
     void close() {
         window->close();
