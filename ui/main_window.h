@@ -160,6 +160,7 @@ private:
     bool refusedByFirmwareDialog(ActionArgs& args) const;
     bool triggerMemoryEntry(ActionArgs& args);
     bool replaceMacro(ActionArgs& args);
+    bool touchRemoteScreen(ActionArgs& args);
     bool setLevelLimits(ActionArgs& args);
     bool sendSpectrumMouse(ActionArgs& args);
     bool triggerSpectrumMenuEntry(ActionArgs& args);

@@ -6,6 +6,8 @@
 #include "core/level_units.h"
 #include "firmware/firmware_dialog.h"
 #include "panels/console_window.h"
+#include "panels/screen_view.h"
+#include "panels/screen_window.h"
 #include "ui/action_args.h"
 #include "ui/main_window_ui.h"
 #include "ui/spectrum_view.h"
@@ -15,9 +17,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -29,6 +33,19 @@ void sendMouseEventAt(QWidget* target, QPointF point, QEvent::Type type, Qt::Mou
                       QPointingDevice::primaryPointingDevice());
     QCoreApplication::sendEvent(target, &event);
 }
+
+// A press holds the left button down; every other event has none held.
+void sendMouseEvent(QWidget* target, QPointF point, QEvent::Type type) {
+    const bool press = type == QEvent::MouseButtonPress;
+    sendMouseEventAt(target, point, type, Qt::LeftButton, press ? Qt::LeftButton : Qt::NoButton);
+}
+
+// The release of a held touch on the remote screen, run by a timer bound to the view.
+struct DelayedScreenRelease {
+    ScreenView* view;
+    QPointF point;
+    void operator()() const { sendMouseEvent(view, point, QEvent::MouseButtonRelease); }
+};
 
 void sendWheelNotch(QWidget* target, QPointF point, int angle) {
     QWheelEvent event(point, target->mapToGlobal(point), QPoint(0, 0), QPoint(0, angle),
@@ -77,6 +94,17 @@ const MouseKind* mouseKind(const QString& name) {
     return nullptr;
 }
 
+// Arguments k and k + 1 as a frequency in Hz and a level in the level axis's unit.
+std::optional<QPointF> frequencyAndLevel(ActionArgs& args, int k) {
+    const std::optional<double> hz = args.number(k, QStringLiteral("frequency"));
+    if (!hz)
+        return std::nullopt;
+    const std::optional<double> level = args.number(k + 1, QStringLiteral("level"));
+    if (!level)
+        return std::nullopt;
+    return QPointF(*hz, *level);
+}
+
 // Triggers the first entry whose text begins with prefix; separators never match.
 bool triggerByPrefix(const QList<QAction*>& actions, const QString& prefix) {
     for (QAction* action : actions) {
@@ -99,7 +127,7 @@ bool MainWindow::perform(const QString& name, const QStringList& list) {
         const char* usage;
         Run run;
     };
-    static const std::array<Action, 17> kActions{{
+    static const std::array<Action, 18> kActions{{
         {"connect", 1, 1, "one port name",
          [](MainWindow& w, ActionArgs& a) {
              w.connectToPort(a.text(1));
@@ -151,6 +179,8 @@ bool MainWindow::perform(const QString& name, const QStringList& list) {
          [](MainWindow& w, ActionArgs& a) { return w.triggerMemoryEntry(a); }},
         {"macro", 2, -1, "a macro number, its name and its commands",
          [](MainWindow& w, ActionArgs& a) { return w.replaceMacro(a); }},
+        {"screentouch", 2, 3, "an LCD pixel's x and y and a hold time in ms",
+         [](MainWindow& w, ActionArgs& a) { return w.touchRemoteScreen(a); }},
         {"dfuread", 1, 1, "one file path",
          [](MainWindow& w, ActionArgs& a) {
              return w.firmwareDialog->startRead(a.text(1)) || w.refusedByFirmwareDialog(a);
@@ -232,9 +262,33 @@ bool MainWindow::replaceMacro(ActionArgs& args) {
     return true;
 }
 
+bool MainWindow::touchRemoteScreen(ActionArgs& args) {
+    const std::optional<int> x = args.wholeNumber(1, QStringLiteral("x"));
+    if (!x)
+        return false;
+    const std::optional<int> y = args.wholeNumber(2, QStringLiteral("y"));
+    if (!y)
+        return false;
+    const bool held = args.count() == 3;
+    const std::optional<int> hold = held ? args.wholeNumber(3, QStringLiteral("hold time")) : 0;
+    if (!hold)
+        return false;
+    ScreenView* view = screenWindow->view();
+    const QPointF point = view->fromLcd(QPoint(*x, *y));
+    // The view's own mouse handling turns these into touches of the device screen.
+    sendMouseEvent(view, point, QEvent::MouseButtonPress);
+    if (held)
+        QTimer::singleShot(std::max(*hold, 0), view, DelayedScreenRelease{view, point});
+    else
+        sendMouseEvent(view, point, QEvent::MouseButtonRelease);
+    return true;
+}
+
 bool MainWindow::setLevelLimits(ActionArgs& args) {
     const std::optional<double> bottom = args.number(1, QStringLiteral("bottom"));
-    const std::optional<double> top = bottom ? args.number(2, QStringLiteral("top")) : bottom;
+    if (!bottom)
+        return false;
+    const std::optional<double> top = args.number(2, QStringLiteral("top"));
     if (!top)
         return false;
     ViewSettings v = ui->spectrum->levelScale();
@@ -258,14 +312,13 @@ bool MainWindow::sendSpectrumMouse(ActionArgs& args) {
         return args.fail(QStringLiteral("argument 1 (kind) '%1' is not press, move, hover, "
                                         "release, click, dblclick, wheelup or wheeldown")
                              .arg(args.text(1)));
-    const std::optional<double> hz = args.number(3, QStringLiteral("frequency"));
-    const std::optional<double> level = hz ? args.number(4, QStringLiteral("level")) : hz;
-    if (!level)
+    const std::optional<QPointF> place = frequencyAndLevel(args, 3);
+    if (!place)
         return false;
 
     SpectrumView* view = ui->spectrum;
     view->replot(QCustomPlot::rpImmediateRefresh); // the axis layout the pixels come from
-    const QPointF point = view->mapToPixel(args.text(2), *hz, *level);
+    const QPointF point = view->mapToPixel(args.text(2), place->x(), place->y());
     if (kind->steps.isEmpty())
         sendWheelNotch(view, point, kind->wheelAngle);
     for (const MouseStep& step : kind->steps)
@@ -274,13 +327,12 @@ bool MainWindow::sendSpectrumMouse(ActionArgs& args) {
 }
 
 bool MainWindow::triggerSpectrumMenuEntry(ActionArgs& args) {
-    const std::optional<double> hz = args.number(1, QStringLiteral("frequency"));
-    const std::optional<double> level = hz ? args.number(2, QStringLiteral("level")) : hz;
-    if (!level)
+    const std::optional<QPointF> place = frequencyAndLevel(args, 1);
+    if (!place)
         return false;
     const QString prefix = args.textFrom(3);
     QObject parent; // the entries go with it, whichever was triggered
-    const QPointF point = ui->spectrum->mapToPixel(QStringLiteral("plot"), *hz, *level);
+    const QPointF point = ui->spectrum->mapToPixel(QStringLiteral("plot"), place->x(), place->y());
     if (triggerByPrefix(ui->spectrum->buildContextMenu(point, &parent), prefix))
         return true;
     return args.fail(QStringLiteral("no entry of the graph's menu begins with '%1'").arg(prefix));

@@ -11,6 +11,8 @@
 #include "panels/console_window.h"
 #include "panels/digit_edit.h"
 #include "panels/generator_panel.h"
+#include "panels/screen_view.h"
+#include "panels/screen_window.h"
 #include "ui/main_window_ui.h"
 #include "ui/marker_model.h"
 #include "ui/spectrum_view.h"
@@ -62,6 +64,16 @@ QString traceText(const Trace& t) {
     for (int i = 0; i < t.levels.size(); ++i)
         text += f0(t.frequencyAt(i)) + QLatin1Char(',') + f2(t.levels[i]) + QLatin1Char('\n');
     return text;
+}
+
+// The colour of pixel "x,y" of the screen as shown; "none" outside it. Parts that are missing
+// or no number count as 0.
+QString screenPixel(const QImage& image, const QString& where) {
+    const QStringList parts = where.split(QLatin1Char(','));
+    const QPoint p(parts.value(0).toInt(nullptr, 10), parts.value(1).toInt(nullptr, 10));
+    if (!image.valid(p))
+        return QStringLiteral("none");
+    return QColor(image.pixel(p)).name();
 }
 
 // Where the hover readout is anchored, by its position in fractions of the plot area.
@@ -234,6 +246,12 @@ std::optional<QString> MainWindow::query(const QString& key) {
          [](const MainWindow& w, const SweepConfig&) { return flag(w.settings.csv.mhzForm); }},
         {QStringLiteral("scheme"),
          [](const MainWindow& w, const SweepConfig&) { return f0(w.settings.colorScheme); }},
+        {QStringLiteral("screen.width"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return f0(w.screenWindow->view()->currentImage().width());
+         }},
+        {QStringLiteral("screen.updates"),
+         [](const MainWindow& w, const SweepConfig&) { return f0(w.screenWindow->updateCount()); }},
         {QStringLiteral("selected"),
          [](const MainWindow& w, const SweepConfig&) { return f0(w.session.markers().selected); }},
         {QStringLiteral("trace"),
@@ -257,6 +275,8 @@ std::optional<QString> MainWindow::query(const QString& key) {
             return QString();
         return f0(double(session.traces().memory(d - 1).levels.size()));
     }
+    if (key.startsWith(QLatin1String("screen.pixel@")))
+        return screenPixel(screenWindow->view()->shownImage(), key.mid(13));
     if (key.startsWith(QLatin1String("peak.max.")) || key.startsWith(QLatin1String("peak.min."))) {
         const PeakPoint p = view->liveExtremum(key.startsWith(QLatin1String("peak.max")));
         return key.endsWith(QLatin1String(".hz")) ? f0(p.hz) : f2(p.level);

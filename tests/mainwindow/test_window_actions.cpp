@@ -2,6 +2,7 @@
 // arguments it cannot take with a reason and leaves everything as it was.
 #include "core/trace_csv.h"
 #include "panels/console_window.h"
+#include "panels/screen_window.h"
 #include "ui/main_window_ui.h"
 #include "ui/spectrum_view.h"
 #include "window_fixture.h"
@@ -9,8 +10,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -39,6 +42,8 @@ private slots:
     void levelScale();
     void mouseInput();
     void contextMenu();
+    void screenTouches_data();
+    void screenTouches();
     void firmwareRequestsNeedADevice();
 
 private:
@@ -309,6 +314,43 @@ void TestWindowActions::contextMenu() {
     QTRY_COMPARE(ask("start"), QStringLiteral("99000000"));
     QCOMPARE(ask("stop"), QStringLiteral("103000000"));
     QCOMPARE(int(spectrum()->findChildren<QAction*>().size()), actions);
+}
+
+void TestWindowActions::screenTouches_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("releaseAfterMs"); // -1: released before the action returns
+    QTest::newRow("press and release") << QStringList{"10", "20"} << -1;
+    QTest::newRow("held") << QStringList{"10", "20", "300"} << 300;
+    QTest::newRow("negative hold counts as 0") << QStringList{"10", "20", "-50"} << 0;
+}
+
+void TestWindowActions::screenTouches() {
+    QFETCH(QStringList, args);
+    QFETCH(int, releaseAfterMs);
+    ScreenWindow* screen = f->probe().screenWindow();
+    screen->showImage(QImage(320, 240, QImage::Format_RGB16));
+    QSignalSpy touches(screen, &ScreenWindow::touchRequested);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(run("screentouch", args));
+    QCOMPARE(touches.size(), releaseAfterMs < 0 ? 2 : 1);
+    QCOMPARE(touches.at(0), (QVariantList{QPoint(10, 20), true}));
+    if (releaseAfterMs >= 0) {
+        QTRY_COMPARE(touches.size(), 2);
+        QVERIFY(clock.elapsed() >= releaseAfterMs);
+    }
+    QCOMPARE(touches.at(1), (QVariantList{QPoint(10, 20), false}));
+
+    // Arguments that are no pixel or no time touch nothing.
+    touches.clear();
+    for (const QStringList& bad :
+         {QStringList{"10"}, QStringList{"x", "20"}, QStringList{"10", "2.5"},
+          QStringList{"10", "20", "soon"}, QStringList{"1", "2", "3", "4"}})
+        QVERIFY(!run("screentouch", bad));
+    QCOMPARE(reason(), QStringLiteral("takes an LCD pixel's x and y and a hold time in ms, got 4 "
+                                      "arguments"));
+    QTest::qWait(20);
+    QCOMPARE(touches.size(), 0);
 }
 
 void TestWindowActions::firmwareRequestsNeedADevice() {

@@ -1,10 +1,12 @@
 // The main window's named queries for scripts: every key's text form, read from a window fed
 // with known sweeps, markers, memories and traffic.
+#include "panels/screen_window.h"
 #include "ui/main_window_ui.h"
 #include "ui/spectrum_view.h"
 #include "window_fixture.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QTest>
 
 #include <cmath>
@@ -48,6 +50,8 @@ private slots:
     void hoverReadout();
     void hoverPlace_data();
     void hoverPlace();
+    void screenKeys_data();
+    void screenKeys();
     void levelUnits_data();
     void levelUnits();
 
@@ -318,6 +322,45 @@ void TestWindowQueries::hoverPlace() {
     QFETCH(QString, place);
     spectrum()->hoverReadout()->position->setCoords(anchor);
     QCOMPARE(shown(ask("hover.place")), shown(place));
+}
+
+void TestWindowQueries::screenKeys_data() {
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<Answer>("answer");
+    const auto row = [](const char* tag, bool inverted, const char* key, const char* answer) {
+        QTest::newRow(tag) << inverted << QString::fromLatin1(key) << Answer(answer);
+    };
+    row("width", false, "screen.width", "3");
+    row("updates", false, "screen.updates", "2");
+    row("pixel", false, "screen.pixel@2,1", "#ff0000");
+    row("x alone is row 0", false, "screen.pixel@1", "#00ff00");
+    row("no numbers are 0, 0", false, "screen.pixel@a,b", "#0000ff");
+    row("extra parts ignored", false, "screen.pixel@2,1,9", "#ff0000");
+    row("right of the image", false, "screen.pixel@3,0", "none");
+    row("below the image", false, "screen.pixel@0,2", "none");
+    row("negative", false, "screen.pixel@-1,0", "none");
+    row("inverted pixel", true, "screen.pixel@2,1", "#00ffff");
+    row("inverted width stays", true, "screen.width", "3");
+}
+
+void TestWindowQueries::screenKeys() {
+    QFETCH(bool, inverted);
+    QFETCH(QString, key);
+    QFETCH(Answer, answer);
+    ScreenWindow* screen = f->probe().screenWindow();
+    QCOMPARE(shown(ask("screen.pixel@0,0")), shown("none"));
+    QCOMPARE(shown(ask("screen.width")), shown("0"));
+    // A 3 x 2 screen as the device sends it, shown twice.
+    QImage image(3, 2, QImage::Format_RGB16);
+    image.fill(Qt::black);
+    image.setPixelColor(0, 0, Qt::blue);
+    image.setPixelColor(1, 0, Qt::green);
+    image.setPixelColor(2, 1, Qt::red);
+    screen->showImage(image);
+    screen->showImage(image);
+    screen->setInverted(inverted);
+    QCOMPARE(shown(f->window->query(key)), shown(answer));
 }
 
 void TestWindowQueries::levelUnits_data() {
