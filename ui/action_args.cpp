@@ -37,6 +37,23 @@ std::optional<double> ActionArgs::number(int k, const QString& what) {
     return std::nullopt;
 }
 
+std::optional<QPoint> ActionArgs::wholeNumberPair(int k, const QString& first,
+                                                  const QString& second) {
+    const std::optional<int> a = wholeNumber(k, first);
+    const std::optional<int> b = a ? wholeNumber(k + 1, second) : std::nullopt;
+    if (!b)
+        return std::nullopt;
+    return QPoint(*a, *b);
+}
+
+std::optional<QPointF> ActionArgs::numberPair(int k, const QString& first, const QString& second) {
+    const std::optional<double> a = number(k, first);
+    const std::optional<double> b = a ? number(k + 1, second) : std::nullopt;
+    if (!b)
+        return std::nullopt;
+    return QPointF(*a, *b);
+}
+
 std::optional<QString> ActionArgs::nonEmpty(int k, const QString& what) {
     if (!text(k).isEmpty())
         return text(k);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,10 @@ public:
     std::optional<int> wholeNumber(int k, const QString& what);
     // Argument k as a finite C-locale number; empty (with the reason) when it is not one.
     std::optional<double> number(int k, const QString& what);
+    // Arguments k and k + 1 as whole numbers or as numbers; empty (with the reason of the first
+    // that is not one) otherwise.
+    std::optional<QPoint> wholeNumberPair(int k, const QString& first, const QString& second);
+    std::optional<QPointF> numberPair(int k, const QString& first, const QString& second);
     // Argument k, refused (with the reason) when it is empty.
     std::optional<QString> nonEmpty(int k, const QString& what);
 

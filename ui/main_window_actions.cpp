@@ -94,15 +94,14 @@ const MouseKind* mouseKind(const QString& name) {
     return nullptr;
 }
 
-// Arguments k and k + 1 as a frequency in Hz and a level in the level axis's unit.
-std::optional<QPointF> frequencyAndLevel(ActionArgs& args, int k) {
-    const std::optional<double> hz = args.number(k, QStringLiteral("frequency"));
-    if (!hz)
+// Argument 1 as the number of a memory, 1 to 3.
+std::optional<int> memoryNumber(ActionArgs& args) {
+    const std::optional<int> n = args.wholeNumber(1, QStringLiteral("memory number"));
+    if (n && (*n < 1 || *n > 3)) {
+        args.fail(QStringLiteral("memory %1 is not 1, 2 or 3").arg(*n));
         return std::nullopt;
-    const std::optional<double> level = args.number(k + 1, QStringLiteral("level"));
-    if (!level)
-        return std::nullopt;
-    return QPointF(*hz, *level);
+    }
+    return n;
 }
 
 // Triggers the first entry whose text begins with prefix; separators never match.
@@ -168,12 +167,8 @@ bool MainWindow::perform(const QString& name, const QStringList& list) {
          }},
         {"loadmem", 2, 2, "a memory number and a CSV file path",
          [](MainWindow& w, ActionArgs& a) {
-             const std::optional<int> n = a.wholeNumber(1, QStringLiteral("memory number"));
-             if (!n)
-                 return false;
-             if (*n < 1 || *n > 3)
-                 return a.fail(QStringLiteral("memory %1 is not 1, 2 or 3").arg(*n));
-             return w.loadMemory(*n - 1, a.text(2));
+             const std::optional<int> n = memoryNumber(a);
+             return n && w.loadMemory(*n - 1, a.text(2));
          }},
         {"memory", 1, -1, "a memory number and an entry's text prefix",
          [](MainWindow& w, ActionArgs& a) { return w.triggerMemoryEntry(a); }},
@@ -232,12 +227,10 @@ bool MainWindow::refusedByFirmwareDialog(ActionArgs& args) const {
 }
 
 bool MainWindow::triggerMemoryEntry(ActionArgs& args) {
-    const std::optional<int> n = args.wholeNumber(1, QStringLiteral("memory number"));
+    const std::optional<int> n = memoryNumber(args);
     if (!n)
         return false;
     const std::array<QToolButton*, 3> buttons{ui->m1Button, ui->m2Button, ui->m3Button};
-    if (*n < 1 || *n > 3)
-        return args.fail(QStringLiteral("memory %1 is not 1, 2 or 3").arg(*n));
     const QString prefix = args.textFrom(2);
     if (triggerByPrefix(buttons[*n - 1]->menu()->actions(), prefix))
         return true;
@@ -263,18 +256,16 @@ bool MainWindow::replaceMacro(ActionArgs& args) {
 }
 
 bool MainWindow::touchRemoteScreen(ActionArgs& args) {
-    const std::optional<int> x = args.wholeNumber(1, QStringLiteral("x"));
-    if (!x)
-        return false;
-    const std::optional<int> y = args.wholeNumber(2, QStringLiteral("y"));
-    if (!y)
+    const std::optional<QPoint> lcd =
+        args.wholeNumberPair(1, QStringLiteral("x"), QStringLiteral("y"));
+    if (!lcd)
         return false;
     const bool held = args.count() == 3;
     const std::optional<int> hold = held ? args.wholeNumber(3, QStringLiteral("hold time")) : 0;
     if (!hold)
         return false;
     ScreenView* view = screenWindow->view();
-    const QPointF point = view->fromLcd(QPoint(*x, *y));
+    const QPointF point = view->fromLcd(*lcd);
     // The view's own mouse handling turns these into touches of the device screen.
     sendMouseEvent(view, point, QEvent::MouseButtonPress);
     if (held)
@@ -285,21 +276,19 @@ bool MainWindow::touchRemoteScreen(ActionArgs& args) {
 }
 
 bool MainWindow::setLevelLimits(ActionArgs& args) {
-    const std::optional<double> bottom = args.number(1, QStringLiteral("bottom"));
-    if (!bottom)
-        return false;
-    const std::optional<double> top = args.number(2, QStringLiteral("top"));
-    if (!top)
+    const std::optional<QPointF> limits =
+        args.numberPair(1, QStringLiteral("bottom"), QStringLiteral("top"));
+    if (!limits)
         return false;
     ViewSettings v = ui->spectrum->levelScale();
     v.autoMin = false;
     v.autoMax = false;
     if (isLogUnit(LevelUnit(v.unit))) {
-        v.logMin = *bottom;
-        v.logMax = *top;
+        v.logMin = limits->x();
+        v.logMax = limits->y();
     } else {
-        v.linMin = *bottom;
-        v.linMax = *top;
+        v.linMin = limits->x();
+        v.linMax = limits->y();
     }
     ui->spectrum->setLevelScale(v);
     ui->spectrum->replot(QCustomPlot::rpImmediateRefresh);
@@ -312,7 +301,8 @@ bool MainWindow::sendSpectrumMouse(ActionArgs& args) {
         return args.fail(QStringLiteral("argument 1 (kind) '%1' is not press, move, hover, "
                                         "release, click, dblclick, wheelup or wheeldown")
                              .arg(args.text(1)));
-    const std::optional<QPointF> place = frequencyAndLevel(args, 3);
+    const std::optional<QPointF> place =
+        args.numberPair(3, QStringLiteral("frequency"), QStringLiteral("level"));
     if (!place)
         return false;
 
@@ -327,7 +317,8 @@ bool MainWindow::sendSpectrumMouse(ActionArgs& args) {
 }
 
 bool MainWindow::triggerSpectrumMenuEntry(ActionArgs& args) {
-    const std::optional<QPointF> place = frequencyAndLevel(args, 1);
+    const std::optional<QPointF> place =
+        args.numberPair(1, QStringLiteral("frequency"), QStringLiteral("level"));
     if (!place)
         return false;
     const QString prefix = args.textFrom(3);

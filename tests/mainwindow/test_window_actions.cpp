@@ -75,10 +75,7 @@ private:
 void TestWindowActions::init() {
     f = std::make_unique<WindowFixture>();
     f->open();
-    SweepConfig c = f->session().config();
-    c.startHz = kStart;
-    c.stopHz = kStart + 4 * kStep;
-    f->session().setConfig(c);
+    f->setSweepRange(kStart, kStart + 4 * kStep);
     f->feed(kStart, kStep, kLevels);
 }
 

@@ -71,10 +71,7 @@ private:
 void TestWindowQueries::init() {
     f = std::make_unique<WindowFixture>();
     f->open();
-    SweepConfig c = f->session().config();
-    c.startHz = kStart;
-    c.stopHz = kStart + 4 * kStep;
-    f->session().setConfig(c);
+    f->setSweepRange(kStart, kStart + 4 * kStep);
 }
 
 void TestWindowQueries::cleanup() {

@@ -76,6 +76,14 @@ struct WindowFixture {
         return window->findChild<T*>(QLatin1String(name));
     }
 
+    // The sweep range, as Session then holds it and the frequency axis shows it.
+    void setSweepRange(double startHz, double stopHz) {
+        SweepConfig c = session().config();
+        c.startHz = startHz;
+        c.stopHz = stopHz;
+        session().setConfig(c);
+    }
+
     // A complete sweep with these levels on a linear grid from startHz in steps of stepHz.
     void feed(double startHz, double stepHz, const QList<double>& levels, bool complete = true,
               double seconds = 0.3) {

@@ -1,9 +1,9 @@
 // Runs each script of this folder with the built program against the simulator, on a fresh
 // settings file in a folder of its own; the script must pass.
+#include "app_process.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,33 +26,22 @@ void TestScripts::runs() {
     QFETCH(QString, script);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    program.setProcessEnvironment(env);
-    // Paths in the scripts are taken from this folder; their outputs go below it.
-    program.setWorkingDirectory(dir.path());
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(BRELIX_APP_PATH),
-                  {QStringLiteral("--sim"), QStringLiteral("--script"), script,
-                   QStringLiteral("--out"), QStringLiteral("out"), QStringLiteral("--ini"),
-                   dir.filePath(QStringLiteral("settings.ini")), QStringLiteral("--lang"),
-                   QStringLiteral("en")});
-    const bool ended = program.waitForFinished(300000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
-    }
+    // Paths in the scripts are taken from the run's folder; their outputs go below it.
+    const AppRun run =
+        runApp(QStringLiteral(BRELIX_APP_PATH),
+               {QStringLiteral("--sim"), QStringLiteral("--script"), script,
+                QStringLiteral("--out"), QStringLiteral("out"), QStringLiteral("--ini"),
+                dir.filePath(QStringLiteral("settings.ini")), QStringLiteral("--lang"),
+                QStringLiteral("en")},
+               dir.path(), 300000);
     QFile logFile(dir.filePath(QStringLiteral("out/log.txt")));
     const QString log =
         logFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(logFile.readAll()) : QString();
-    const QString report = QStringLiteral("exit %1\nlog:\n%2\noutput:\n%3")
-                               .arg(program.exitCode())
-                               .arg(log, QString::fromLocal8Bit(program.readAll()));
-    QVERIFY2(ended, qPrintable(QStringLiteral("timed out\n") + report));
-    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
-             qPrintable(report));
+    const QString report = QStringLiteral("exit %1\nlog:\n%2\nstandard error:\n%3")
+                               .arg(run.exitCode)
+                               .arg(log, run.err);
+    QVERIFY2(run.ended, qPrintable(QStringLiteral("timed out\n") + report));
+    QVERIFY2(run.exitCode == 0, qPrintable(report));
     QVERIFY2(log.endsWith(QLatin1String("RESULT: PASS\n")), qPrintable(report));
 }
 
