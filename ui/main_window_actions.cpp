@@ -40,12 +40,10 @@ void sendMouseEvent(QWidget* target, QPointF point, QEvent::Type type) {
     sendMouseEventAt(target, point, type, Qt::LeftButton, press ? Qt::LeftButton : Qt::NoButton);
 }
 
-// The release of a held touch on the remote screen, run by a timer bound to the view.
-struct DelayedScreenRelease {
-    ScreenView* view;
-    QPointF point;
-    void operator()() const { sendMouseEvent(view, point, QEvent::MouseButtonRelease); }
-};
+// The release of a held touch on the remote screen, for a timer bound to the view.
+auto delayedScreenRelease(ScreenView* view, QPointF point) {
+    return [view, point] { sendMouseEvent(view, point, QEvent::MouseButtonRelease); };
+}
 
 void sendWheelNotch(QWidget* target, QPointF point, int angle) {
     QWheelEvent event(point, target->mapToGlobal(point), QPoint(0, 0), QPoint(0, angle),
@@ -269,7 +267,7 @@ bool MainWindow::touchRemoteScreen(ActionArgs& args) {
     // The view's own mouse handling turns these into touches of the device screen.
     sendMouseEvent(view, point, QEvent::MouseButtonPress);
     if (held)
-        QTimer::singleShot(std::max(*hold, 0), view, DelayedScreenRelease{view, point});
+        QTimer::singleShot(std::max(*hold, 0), view, delayedScreenRelease(view, point));
     else
         sendMouseEvent(view, point, QEvent::MouseButtonRelease);
     return true;
