@@ -35,6 +35,7 @@ DeviceLink::DeviceLink(QObject* parent) : QObject(parent) {
     connect(&commandQueue, &CommandQueue::holdoffEnded, this, &DeviceLink::pump);
     connect(&commandQueue, &CommandQueue::busyChanged, this, &DeviceLink::busyChanged);
     connect(&batteryPoll, &BatteryPoll::due, this, &DeviceLink::pump);
+    connect(&tracking, &TrackingDriver::settled, this, &DeviceLink::measureTrackPoint);
 }
 
 DeviceLink::~DeviceLink() {
@@ -136,6 +137,7 @@ void DeviceLink::shutdown(const QString& reason) {
     shell.resetForShutdown();
     sweep.stop();
     handshakeDone = false;
+    stopTracking(true);
     if (scanMode != Off) {
         scanMode = Off;
         emit scanChanged(Off);
