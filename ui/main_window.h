@@ -28,6 +28,7 @@ class MarkerModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSerialPortInfo;
 class QSettings;
 class QShortcut;
@@ -92,6 +93,9 @@ private:
     void fillPortCombo(QComboBox* combo, const QString& fallback, bool keep,
                        const QString& excluded, const QList<QSerialPortInfo>& ports,
                        const QStringList& recognised);
+    // Selects port in combo (appending it when it is not listed), then clicks connectButton
+    // unless it is down.
+    static void selectAndConnect(QComboBox* combo, QPushButton* connectButton, const QString& port);
     void toggleConnection(bool on);
     void onConnected(const DeviceInfo& info);
     void onDisconnected(const QString& reason);

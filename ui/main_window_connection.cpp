@@ -112,14 +112,19 @@ void MainWindow::fillPortCombo(QComboBox* combo, const QString& fallback, bool k
 }
 
 void MainWindow::connectToPort(const QString& port) {
-    int index = ui->portCombo->findData(port);
+    selectAndConnect(ui->portCombo, ui->connectButton, port);
+}
+
+void MainWindow::selectAndConnect(QComboBox* combo, QPushButton* connectButton,
+                                  const QString& port) {
+    int index = combo->findData(port);
     if (index < 0) {
-        ui->portCombo->addItem(port, port);
-        index = ui->portCombo->count() - 1;
+        combo->addItem(port, port);
+        index = combo->count() - 1;
     }
-    ui->portCombo->setCurrentIndex(index);
-    if (!ui->connectButton->isChecked())
-        ui->connectButton->click();
+    combo->setCurrentIndex(index);
+    if (!connectButton->isChecked())
+        connectButton->click();
 }
 
 void MainWindow::toggleConnection(bool on) {

@@ -61,15 +61,7 @@ void MainWindow::toggleTracker(bool on) {
 }
 
 void MainWindow::selectTrackerPort(const QString& port) {
-    QComboBox* combo = ui->trackerPortCombo;
-    int index = combo->findData(port);
-    if (index < 0) {
-        combo->addItem(port, port);
-        index = combo->count() - 1;
-    }
-    combo->setCurrentIndex(index);
-    if (!ui->trackerConnectButton->isChecked())
-        ui->trackerConnectButton->click();
+    selectAndConnect(ui->trackerPortCombo, ui->trackerConnectButton, port);
 }
 
 void MainWindow::onTrackerConnected(const DeviceInfo& info) {

@@ -34,11 +34,7 @@ bool startFake(FakeDevice& fake, bool hasUi) {
 
 // 5 points from 10 to 50 MHz: the tracker on 11, 21, 31, 41 and 51 MHz.
 SweepConfig sweep5() {
-    SweepConfig c;
-    c.startHz = 10e6;
-    c.stopHz = 50e6;
-    c.points = 5;
-    return c;
+    return linearSweep(10e6, 50e6, 5);
 }
 
 TrackConfig tracking(int settleMs) {

@@ -18,11 +18,7 @@ enum class Response { Flat, LowPass, MixerLoss, Floor };
 
 // 21 points from 10 to 310 MHz, 15 MHz apart.
 SweepConfig sweep21() {
-    SweepConfig c;
-    c.startHz = 10e6;
-    c.stopHz = 310e6;
-    c.points = 21;
-    return c;
+    return linearSweep(10e6, 310e6, 21);
 }
 
 TrackConfig settled(double offsetHz = 0, int settleMs = 0) {

@@ -11,6 +11,15 @@
 #include <cmath>
 #include <memory>
 
+// A linear sweep of points from startHz to stopHz.
+inline SweepConfig linearSweep(double startHz, double stopHz, int points) {
+    SweepConfig c;
+    c.startHz = startHz;
+    c.stopHz = stopHz;
+    c.points = points;
+    return c;
+}
+
 // An analyzer link with its tracking-generator link, both in the test's thread, as Session
 // pairs them; the lines written to the tracker and the analyzer's frames and messages are kept.
 struct TrackingPair {
