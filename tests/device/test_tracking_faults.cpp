@@ -141,10 +141,10 @@ void TestTrackingFaults::settleTimeAndLinesPerPoint() {
             .arg(QString::fromLatin1(
                 QByteArray::number(waits[0]) + " ... " +
                 QByteArray::number(*std::max_element(waits.cbegin(), waits.cend()))));
-    // A precise timer never fires early; the tracker's answer takes some time besides.
-    QVERIFY2(waits[0] >= firstMs, qPrintable(shown));
+    // The tracker's answer takes some time besides; 1 ms is the timers' granularity.
+    QVERIFY2(waits[0] >= firstMs - 1, qPrintable(shown));
     for (int i = 1; i < c.points; ++i)
-        QVERIFY2(waits[i] >= laterMs, qPrintable(shown));
+        QVERIFY2(waits[i] >= laterMs - 1, qPrintable(shown));
     if (trackerUi) {
         // The short wait of a tracker with its screen off, not the 150 ms of one showing it.
         std::sort(waits.begin(), waits.end());
