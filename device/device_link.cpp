@@ -37,6 +37,7 @@ DeviceLink::DeviceLink(QObject* parent) : QObject(parent) {
     connect(&batteryPoll, &BatteryPoll::due, this, &DeviceLink::pump);
     connect(&screenStream, &ScreenStream::screen, this, &DeviceLink::screen);
     connect(&screenStream, &ScreenStream::touchDue, this, &DeviceLink::flushTouch);
+    connect(&tracking, &TrackingDriver::settled, this, &DeviceLink::measureTrackPoint);
 }
 
 DeviceLink::~DeviceLink() {
@@ -139,6 +140,7 @@ void DeviceLink::shutdown(const QString& reason) {
     screenStream.reset();
     sweep.stop();
     handshakeDone = false;
+    stopTracking(true);
     if (scanMode != Off) {
         scanMode = Off;
         emit scanChanged(Off);

@@ -23,6 +23,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class QIODevice;
 struct DeviceModel;
 
@@ -105,6 +108,10 @@ public:
     // Live remote-screen mode, as last asked for.
     bool isRemoteLive() const {
         return screenStream.isLive();
+    }
+    // Tracking runs with the system timer resolution raised.
+    bool isTimerResolutionRaised() const {
+        return tracking.isTimerResolutionRaised();
     }
 
 signals:
@@ -194,6 +201,30 @@ private:
     void endRemote();
     void flushTouch();
 
+    // Tracking sweep, analyzer side (device_link_tracking.cpp).
+    void pumpTracking();
+    void onPointTuned(int doneSeq, TrackingDriver::Retune retune, bool ok);
+    void measureTrackPoint();
+    void finishTrackPoint(int doneSeq, bool ok, const QStringList& lines);
+    void stopTracking(bool restore);
+    void onTrackerClosed();
+
+    // Tracking generator side, reached only through the analyzer's TrackerPort.
+    friend class TrackerPort;
+    bool trackerReady() const;
+    void tune(double hz, bool setLevel, bool withSweep, std::function<void(bool ok)> done);
+    void releaseTracker(bool on, double level, double hz);
+    // The output off at its last frequency and level.
+    void releaseOutput();
+
+    // Frequency alignment of the tracker (device_link_alignment.cpp).
+    void pumpAlign();
+    void alignScan(double centerHz, double halfSpanHz, double rbwKhz, double stepHz,
+                   double minPeakDb, std::function<void(std::optional<double> hz)> done);
+    void nextAlignCandidate();
+    void finishAlign(std::optional<double> ppb);
+    void cancelAlign();
+
     // Generator activity (device_link_activity.cpp).
     void pumpGenerator();
     void adoptGenerator();
@@ -219,7 +250,7 @@ private:
     SweepAssembler sweep;
     BatteryPoll batteryPoll{this};
     GeneratorPump generatorPump;
-    TrackingDriver tracking;
+    TrackingDriver tracking{this};
     ScreenStream screenStream{this};
     DeviceInfo info;
     bool handshakeDone = false;

@@ -66,6 +66,8 @@ void DeviceLink::checkGeneratorReply(bool ok, const QStringList& lines, const Ge
     }
     if (!ok && generatorPump.isGenerating())
         generatorPump.forget(text);
+    else if (ok && text == "output off")
+        shell.outputOffConfirmed();
 }
 
 void DeviceLink::pump() {
@@ -105,15 +107,26 @@ void DeviceLink::pumpStep() {
         queue(uiCommand(wish));
         return;
     }
+    const bool tracked = tracking.isActive();
     if (info.model) {
-        const QList<QByteArray> commands = analyzerCommands(config, analyzerMirror, *info.model);
+        SweepConfig wanted = config;
+        if (tracked && wanted.rbwKhz <= 0)
+            wanted.rbwKhz = TrackingDriver::kTrackingRbwKhz;
+        const QList<QByteArray> commands = analyzerCommands(wanted, analyzerMirror, *info.model);
         if (!commands.isEmpty()) {
             sweep.stop();
+            stopTracking(false);
             queueChecked(commands);
             return;
         }
     }
-    // The tracking driver's step joins here, in place of the sweep while tracking is active.
+    if (tracking.isPointPending() || tracking.alignment().isRunning())
+        return;
+    if (tracked) {
+        pumpTracking();
+        return;
+    }
+    stopTracking(true); // a tracker left on is released
     startSweep();
 }
 
@@ -128,7 +141,7 @@ void DeviceLink::dispatch(Cmd cmd) {
     transport->write(cmd.text + '\r');
     shell.apply(cmd);
     if (cmd.kind == ReplyKind::SweepBlock)
-        sweep.beginBlock(cmd.points);
+        sweep.beginBlock(cmd.points, cmd.collect);
     else
         emit traffic(true, QString::fromLatin1(cmd.text), cmd.user);
     commandQueue.start(std::move(cmd));

@@ -32,6 +32,7 @@ void DeviceLink::applyScan(ScanMode mode) {
             sweep.markAbortSent();
             transport->write("abort\r");
         }
+        stopTracking(true);
         sweep.stop();
         removeQueued(ShellEffect::Pause);
         removeQueued(ShellEffect::UiOff);
@@ -131,7 +132,11 @@ void DeviceLink::checkInterfaceBack(const QByteArray& line) {
     }
     if (tracking.servesAsTracker()) {
         tracking.noteUserTookOver();
-        if (shell.isTrackerOutputOn())
+        if (shell.isTrackerOutputOn()) {
             emit trackerStopped();
+            // The analyzer normally releases it while stopping; the output goes off anyway.
+            if (shell.isTrackerOutputOn())
+                releaseOutput();
+        }
     }
 }

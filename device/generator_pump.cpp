@@ -36,8 +36,34 @@ std::optional<double> GeneratorPump::adoptRunning(const DeviceInfo& info) {
 }
 
 void GeneratorPump::serveAsTracker(const DeviceInfo& info, const TrackConfig& t, bool outputOn) {
-    genConfig =
-        trackerGenConfig(genConfig, info, t, outputOn, genConfig.freqHz, genConfig.levelDbm);
+    serveAsTracker(info, t, outputOn, genConfig.freqHz, genConfig.levelDbm);
+}
+
+void GeneratorPump::serveAsTracker(const DeviceInfo& info, const TrackConfig& t, bool outputOn,
+                                   double hz, double dbm) {
+    genConfig = trackerGenConfig(genConfig, info, t, outputOn, hz, dbm);
+}
+
+QList<QByteArray> GeneratorPump::tuneTo(double hz, bool setLevel, const DeviceInfo& info) {
+    genConfig.freqHz = hz;
+    genConfig = normalizeGenConfig(genConfig, info);
+    const std::pair<qint64, qint64> cw{std::llround(genConfig.freqHz), 0};
+    QList<QByteArray> out;
+    if (generatorMirror.frequency == cw)
+        return out; // the level stays too, whatever setLevel says
+    generatorMirror.frequency = cw;
+    out << "sweep cw " + QByteArray::number(cw.first);
+    if (setLevel) {
+        const double level = genConfig.levelDbm - genConfig.extGainDb;
+        generatorMirror.levelDbm = level;
+        out << "level " + QByteArray::number(level, 'g', 10);
+    }
+    return out;
+}
+
+bool GeneratorPump::isApplied(const DeviceModel& model) const {
+    GeneratorMirror copy = generatorMirror;
+    return generatorCommands(genConfig, copy, model).isEmpty();
 }
 
 void GeneratorPump::freshMirror() {

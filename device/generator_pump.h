@@ -53,8 +53,16 @@ public:
     // The device was found generating: its settings become the record and the mirror, and
     // the link generates. Gives the device's frequency when the record had to move it.
     std::optional<double> adoptRunning(const DeviceInfo& info);
-    // A tracking generator's settings follow its tracking record.
+    // A tracking generator's settings follow its tracking record: CW at hz and dbm (by
+    // default where it is), output on or off.
     void serveAsTracker(const DeviceInfo& info, const TrackConfig& t, bool outputOn);
+    void serveAsTracker(const DeviceInfo& info, const TrackConfig& t, bool outputOn, double hz,
+                        double dbm);
+    // A tracking generator retunes to hz: "sweep cw" when the device holds another frequency,
+    // then "level" when setLevel; the mirror holds both from now on.
+    QList<QByteArray> tuneTo(double hz, bool setLevel, const DeviceInfo& info);
+    // The device holds every generator setting of the record.
+    bool isApplied(const DeviceModel& model) const;
 
     // Into the generator activity, remembering the scan that ran.
     void enter(ScanMode running);

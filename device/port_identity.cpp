@@ -4,15 +4,27 @@
 
 namespace {
 
+// The device file a serial port name opens: a path as it is, a bare name under /dev, as the
+// serial port itself reads it ("pts/3" is /dev/pts/3).
+QString devicePath(const QString& port) {
+    if (port.startsWith(QLatin1Char('/')) || port.startsWith(QLatin1String("./")) ||
+        port.startsWith(QLatin1String("../")))
+        return port;
+    return QStringLiteral("/dev/") + port;
+}
+
 #ifndef Q_OS_WIN
 QString systemLocation(const QString& port) {
-    const QString path = port.contains(QLatin1Char('/')) ? port : QStringLiteral("/dev/") + port;
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? path : canonical;
+    const QString canonical = canonicalPortLocation(port);
+    return canonical.isEmpty() ? devicePath(port) : canonical;
 }
 #endif
 
 } // namespace
+
+QString canonicalPortLocation(const QString& port) {
+    return QFileInfo(devicePath(port)).canonicalFilePath();
+}
 
 bool isSamePort(const QString& a, const QString& b) {
 #ifdef Q_OS_WIN

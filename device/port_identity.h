@@ -8,5 +8,8 @@
 // one port). Windows compares the names ignoring case.
 bool isSamePort(const QString& a, const QString& b);
 
+// The canonical path of the device file a serial port name opens; empty when there is none.
+QString canonicalPortLocation(const QString& port);
+
 // True for the USB vendor and product ids of the device's serial port.
 bool isDeviceUsbId(quint16 vendorId, quint16 productId);

@@ -18,8 +18,15 @@ void ShellState::resetForOpen() {
     uiTitleSupported = true;
 }
 
+void ShellState::setTrackerOutputOn(bool on) {
+    if (trackerOutputOn && !on)
+        outputOffOwed = true;
+    trackerOutputOn = on;
+}
+
 void ShellState::resetForShutdown() {
     trackerOutputOn = false;
+    outputOffOwed = false;
     remote = false;
     paused = false;
     uiOff = false;
@@ -31,7 +38,8 @@ QList<QByteArray> ShellState::farewellLines(bool abortSweep, bool identified) co
         lines << "abort";
     if (remote)
         lines << "refresh off";
-    if (trackerOutputOn && identified)
+    // Also while the release's "output off" is queued, in flight or not yet answered.
+    if ((trackerOutputOn || outputOffOwed) && identified)
         lines << "output off";
     if (uiOff && identified)
         lines << "ui on";

@@ -6,8 +6,9 @@
 #include <QList>
 
 // What a link knows of the device shell's own state: its sweep paused, its screen interface
-// switched off (with the title it shows meanwhile), the remote-screen stream, and a tracking
-// generator's output. The written commands change it through their effects.
+// switched off (with the title it shows meanwhile), the remote-screen stream, a tracking
+// generator's output and the "output off" it still owes the device. The written commands
+// change it through their effects.
 class ShellState {
 public:
     // A command was written: its effects hold from now on.
@@ -33,7 +34,12 @@ public:
     // The device has no titled "ui off": the plain form goes next.
     void titleRefused();
     void setRemote(bool on) { remote = on; }
-    void setTrackerOutputOn(bool on) { trackerOutputOn = on; }
+    // A tracking generator's output is taken for tracking, or released; a release owes the
+    // device an "output off" until one is confirmed.
+    void setTrackerOutputOn(bool on);
+    // The device answered an "output off".
+    void outputOffConfirmed() { outputOffOwed = false; }
+    bool isOutputOffOwed() const { return outputOffOwed; }
 
 private:
     bool paused = false;
@@ -42,4 +48,5 @@ private:
     bool uiTitleSupported = true;
     bool remote = false;
     bool trackerOutputOn = false;
+    bool outputOffOwed = false;
 };

@@ -2,8 +2,10 @@
 
 #include "core/sweep_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -25,17 +27,9 @@ std::optional<SweepAssembler::Piece> SweepAssembler::nextPiece(const SweepConfig
         return std::nullopt; // nothing to measure
     abortSent = false;
 
-    Trace& trace = sweepFrame.trace;
-    if (piece < 0 || trace.grid() != grid || sweepFrame.complete) {
-        sweepFrame.seq = sweepFrame.seq == std::numeric_limits<int>::max() ? 1 : sweepFrame.seq + 1;
-        static_cast<SweepGrid&>(trace) = grid;
-        trace.levels = QList<double>(grid.points, std::numeric_limits<double>::quiet_NaN());
-        sweepFrame.filled = 0;
-        sweepFrame.complete = false;
-        sweepFrame.sweepSeconds = 0;
+    if (piece < 0 || sweepFrame.trace.grid() != grid || sweepFrame.complete) {
+        startFrame(grid);
         piece = 0;
-        sweepClock.start();
-        partialClock.start();
     }
 
     const SweepGrid part = grid.segment(piece);
@@ -55,20 +49,71 @@ std::optional<SweepAssembler::Piece> SweepAssembler::nextPiece(const SweepConfig
     return out;
 }
 
-void SweepAssembler::beginBlock(int points) {
+void SweepAssembler::startFrame(const SweepGrid& grid) {
+    sweepFrame.seq = sweepFrame.seq == std::numeric_limits<int>::max() ? 1 : sweepFrame.seq + 1;
+    Trace& trace = sweepFrame.trace;
+    static_cast<SweepGrid&>(trace) = grid;
+    trace.levels = QList<double>(grid.points, std::numeric_limits<double>::quiet_NaN());
+    sweepFrame.filled = 0;
+    sweepFrame.complete = false;
+    sweepFrame.sweepSeconds = 0;
+    sweepClock.start();
+    partialClock.start();
+}
+
+void SweepAssembler::beginTrackedSweep(const SweepConfig& c) {
+    startFrame(c.grid());
+    piece = -1; // no piece sweep runs meanwhile
+}
+
+ShellCommand SweepAssembler::pointCommand(int index) {
+    sweepFrame.filled = index;
+    const QByteArray hz =
+        QByteArray::number(qint64(std::llround(sweepFrame.trace.frequencyAt(index))));
+    ShellCommand cmd;
+    cmd.text = "scanraw " + hz + ' ' + hz + " 1";
+    cmd.kind = ReplyKind::SweepBlock;
+    cmd.timeoutMs = kPointTimeoutMs;
+    cmd.points = 1;
+    return cmd;
+}
+
+void SweepAssembler::completeFrame() {
+    sweepFrame.complete = true;
+    sweepFrame.sweepSeconds = double(sweepClock.nsecsElapsed()) / 1e9;
+}
+
+void SweepAssembler::beginBlock(int points, bool collect) {
     expectedPoints = points;
+    // A block fills its own points only: extra samples never land on the next ones.
+    blockLimit = std::clamp(qsizetype(sweepFrame.filled) + points, qsizetype(0),
+                            sweepFrame.trace.levels.size());
     abortSent = false;
+    collecting = collect;
+    collected.clear();
+}
+
+QList<double> SweepAssembler::takeCollected() {
+    return std::exchange(collected, QList<double>());
 }
 
 bool SweepAssembler::takeSamples(const QList<qint16>& samples, int zeroLevel) {
+    if (collecting) {
+        for (const qint16 raw : samples) {
+            if (collected.size() >= expectedPoints)
+                break; // more samples than asked for: dropped
+            collected.append(raw / kRawPerDb - zeroLevel);
+        }
+        return false;
+    }
     QList<double>& levels = sweepFrame.trace.levels;
-    const qsizetype size = levels.size();
+    const qsizetype size = blockLimit;
     if (sweepFrame.filled < size) {
         const double zero = zeroLevel;
         double* out = levels.data();
         for (const qint16 raw : samples) {
             if (sweepFrame.filled >= size)
-                break; // more samples than points: dropped
+                break; // more samples than the block's points: dropped
             out[sweepFrame.filled++] = raw / kRawPerDb - zero;
         }
     }
@@ -82,8 +127,7 @@ bool SweepAssembler::takeSamples(const QList<qint16>& samples, int zeroLevel) {
 SweepAssembler::BlockEnd SweepAssembler::takeBlockEnd(int count, bool completesFrame) {
     if (count >= expectedPoints) {
         if (completesFrame && sweepFrame.filled >= sweepFrame.trace.points) {
-            sweepFrame.complete = true;
-            sweepFrame.sweepSeconds = double(sweepClock.nsecsElapsed()) / 1e9;
+            completeFrame();
             return BlockEnd::Complete;
         }
         return BlockEnd::Ended;

@@ -10,8 +10,10 @@
 #include <optional>
 
 // Puts one sweep together from its linear pieces: the "scanraw" command of the next piece
-// out, samples and block ends in, SweepFrames out. Knows no transport and no timer, so it is
-// driven and tested like the shell parser; the link sends what it asks for and emits frames.
+// out, samples and block ends in, SweepFrames out. A tracking sweep fills the same frame one
+// point at a time, and an alignment scan collects its levels aside. Knows no transport and no
+// timer, so it is driven and tested like the shell parser; the link sends what it asks for and
+// emits frames.
 class SweepAssembler {
 public:
     // What the end of a sweep block means.
@@ -41,11 +43,21 @@ public:
     };
     std::optional<Piece> nextPiece(const SweepConfig& c);
 
-    // A sweep block of this many points is about to arrive.
-    void beginBlock(int points);
+    // A tracking sweep over c's grid starts with a new frame.
+    void beginTrackedSweep(const SweepConfig& c);
+    // The one-point measurement of point index of the frame; its sample lands there.
+    ShellCommand pointCommand(int index);
+    // Every point of the frame arrived: it is complete, with the time since it started.
+    void completeFrame();
+
+    // A sweep block of this many points is about to arrive; with collect its levels are kept
+    // aside for takeCollected instead of filling the frame.
+    void beginBlock(int points, bool collect);
     // Samples of the block in flight, with the device's zero level; true when a partial frame
     // is due (more than kPartialFrameMs since the last one).
     bool takeSamples(const QList<qint16>& samples, int zeroLevel);
+    // The levels collected from the last block, in arrival order; none are kept after.
+    QList<double> takeCollected();
     BlockEnd takeBlockEnd(int count, bool completesFrame);
     PieceEnd finishPiece(int donePiece, int doneSeq, const QStringList& lines);
 
@@ -58,14 +70,20 @@ public:
     const SweepFrame& frame() const { return sweepFrame; }
 
     static constexpr int kSweepTimeoutMs = 15000;
+    static constexpr int kPointTimeoutMs = 5000;
     static constexpr int kBlockGraceMs = 500;
     static constexpr qint64 kPartialFrameMs = 50;
 
 private:
+    void startFrame(const SweepGrid& grid);
+
     SweepFrame sweepFrame;
     int piece = -1; // -1: no sweep running
     int expectedPoints = 0;
+    qsizetype blockLimit = 0; // the block in flight fills the frame up to here
     bool abortSent = false;
+    bool collecting = false;
+    QList<double> collected;
     QElapsedTimer sweepClock;   // since the frame started
     QElapsedTimer partialClock; // since the last partial frame
 };

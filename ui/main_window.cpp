@@ -30,6 +30,7 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     setupMarkers();
     setupTools();
     setupGenerator();
+    setupTracking();
     connectViewAndSession();
     restoreSettings();
 

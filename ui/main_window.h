@@ -29,6 +29,7 @@ class MarkerModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSerialPortInfo;
 class QSettings;
 class QShortcut;
@@ -49,6 +50,8 @@ public:
 
     // Selects port (appending it when it is not listed) and connects unless connected.
     void connectToPort(const QString& port);
+    // The same for the tracking generator's port.
+    void selectTrackerPort(const QString& port);
 
     // TestHost
     QWidget* hostWindow() override { return this; }
@@ -92,11 +95,16 @@ private:
     void fillPortCombo(QComboBox* combo, const QString& fallback, bool keep,
                        const QString& excluded, const QList<QSerialPortInfo>& ports,
                        const QStringList& recognised);
+    // Selects port in combo (appending it when it is not listed), then clicks connectButton
+    // unless it is down.
+    static void selectAndConnect(QComboBox* combo, QPushButton* connectButton, const QString& port);
     void toggleConnection(bool on);
     void onConnected(const DeviceInfo& info);
     void onDisconnected(const QString& reason);
     void showNoDevice();
     void showConnectionTexts();
+    // "Connecting to " and the port's text, in the current language.
+    static void showConnectingTo(QLabel* label, const QString& portText);
     void showStatus(const QString& text);
     void showDeviceMessage(const QString& text);
     void showBattery(int mV);
@@ -131,6 +139,19 @@ private:
     void showActivity(Activity activity);
     void updateGeneratorStatus();
     void stopOutput();
+
+    // Tracker section (main_window_tracking.cpp).
+    void setupTracking();
+    void toggleTracker(bool on);
+    void onTrackerConnected(const DeviceInfo& info);
+    void showTrackerDisconnected(const QString& reason);
+    void showTrackerTexts();
+    void showTrackConfig(const TrackConfig& t);
+    void updateTrackerStatus();
+    void editTrackOutput();
+    void editTrackOffset();
+    void editTracking(const std::function<void(TrackConfig&)>& edit);
+    void noteTrackerTraffic(bool sent, const QString& text);
 
     // Markers (main_window_markers.cpp).
     void setupMarkers();
@@ -198,8 +219,10 @@ private:
     QElapsedTimer sweepClock;
     double cycleMs = 0;
     double sweepMs = 0;
+    // Lines sent to the analyzer and to the tracking generator, at most kMaxSentLines each.
+    static constexpr int kMaxSentLines = 10000;
     QStringList sentLines;
-    QStringList trackerSentLines; // lines sent to the tracking generator, at most 10000
+    QStringList trackerSentLines;
     QStringList messageLog;
     QString actionFailure; // why the last test-host action failed
     // Memory files that failed to load at start; kept at close unless the memory changed.

@@ -9,7 +9,6 @@
 #include "ui/main_window_ui.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSerialPortInfo>
@@ -21,16 +20,9 @@ namespace {
 
 constexpr int kDeviceMessageMs = 5000;
 constexpr int kOwnMessageMs = 8000;
-constexpr int kMaxSentLines = 10000;
 
 bool isSimPort(const QString& port) {
     return port.startsWith(QStringLiteral("sim:"));
-}
-
-// Where a port name or path really lives; empty when it does not exist (any more).
-QString canonicalLocation(const QString& port) {
-    const QString path = port.contains(QLatin1Char('/')) ? port : QStringLiteral("/dev/") + port;
-    return QFileInfo(path).canonicalFilePath();
 }
 
 struct PortScan {
@@ -46,7 +38,7 @@ PortScan scanPorts() {
     for (const QSerialPortInfo& p : scan.ports) {
         scan.names << p.portName();
         scan.present << p.portName();
-        const QString location = canonicalLocation(p.systemLocation());
+        const QString location = canonicalPortLocation(p.systemLocation());
         if (!location.isEmpty())
             scan.present << location;
         if (p.hasVendorIdentifier() && p.hasProductIdentifier() &&
@@ -69,7 +61,7 @@ void MainWindow::refreshPorts() {
     auto unplugged = [this, &scan](const QString& port, QString& location) {
         if (isSimPort(port) || port.isEmpty())
             return false;
-        const QString now = canonicalLocation(port);
+        const QString now = canonicalPortLocation(port);
         if (!now.isEmpty())
             location = now;
         const bool seen =
@@ -120,14 +112,19 @@ void MainWindow::fillPortCombo(QComboBox* combo, const QString& fallback, bool k
 }
 
 void MainWindow::connectToPort(const QString& port) {
-    int index = ui->portCombo->findData(port);
+    selectAndConnect(ui->portCombo, ui->connectButton, port);
+}
+
+void MainWindow::selectAndConnect(QComboBox* combo, QPushButton* connectButton,
+                                  const QString& port) {
+    int index = combo->findData(port);
     if (index < 0) {
-        ui->portCombo->addItem(port, port);
-        index = ui->portCombo->count() - 1;
+        combo->addItem(port, port);
+        index = combo->count() - 1;
     }
-    ui->portCombo->setCurrentIndex(index);
-    if (!ui->connectButton->isChecked())
-        ui->connectButton->click();
+    combo->setCurrentIndex(index);
+    if (!connectButton->isChecked())
+        connectButton->click();
 }
 
 void MainWindow::toggleConnection(bool on) {
@@ -149,20 +146,22 @@ void MainWindow::showConnectionTexts() {
         f.deviceLabel->setText(session.analyzerInfo().displayName());
     } else if (!f.connectButton->isEnabled()) {
         setRuntimeText(f.connectButton, QStringLiteral("Connecting..."));
-        const QString prefix = QStringLiteral("Connecting to ");
-        const QString port = f.portCombo->currentText();
-        QLabel* label = f.deviceLabel;
-        setRuntimeText(label, prefix + port, translate(prefix) + port,
-                       [label](const QString& text) { label->setText(text); });
+        showConnectingTo(f.deviceLabel, f.portCombo->currentText());
     } else {
         setRuntimeText(f.connectButton, QStringLiteral("Connect"));
         setRuntimeText(f.deviceLabel, QStringLiteral("Not connected"));
     }
 }
 
+void MainWindow::showConnectingTo(QLabel* label, const QString& portText) {
+    const QString prefix = QStringLiteral("Connecting to ");
+    setRuntimeText(label, prefix + portText, translate(prefix) + portText,
+                   [label](const QString& text) { label->setText(text); });
+}
+
 void MainWindow::onConnected(const DeviceInfo& info) {
     settings.devicePort = info.port;
-    analyzerLocation = canonicalLocation(info.port);
+    analyzerLocation = canonicalPortLocation(info.port);
     MainWindowUi& f = *ui;
     f.connectButton->setEnabled(true);
     f.connectButton->setChecked(true);

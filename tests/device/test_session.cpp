@@ -204,6 +204,12 @@ void TestSession::portConflicts_data() {
     QTest::newRow("same serial port by another name") << true << "PTY"
                                                       << "LINK"
                                                       << "LINK is the analyzer";
+    QTest::newRow("same serial port without its folder") << true << "PTY"
+                                                         << "SHORT"
+                                                         << "SHORT is the analyzer";
+    QTest::newRow("same serial port by a roundabout path") << true << "PTY"
+                                                           << "DOTTED"
+                                                           << "DOTTED is the analyzer";
     QTest::newRow("tracker first, analyzer not connected") << false << "sim:torvi"
                                                            << "sim:basic" << QString();
 }
@@ -222,9 +228,14 @@ void TestSession::portConflicts() {
         fake.scriptTorviPlus();
         const QString link = dir.filePath("brelix-port");
         QVERIFY(QFile::link(fake.portName(), link));
-        first = fake.portName();
-        second = link;
-        refusal.replace("LINK", link);
+        first = fake.portName(); // "/dev/pts/N"
+        QString spelled = first.mid(5);
+        if (second == "LINK")
+            spelled = link;
+        else if (second == "DOTTED")
+            spelled = "/dev/./pts/../" + first.mid(5);
+        refusal.replace(second, spelled);
+        second = spelled;
     }
 
     Session session;

@@ -27,6 +27,8 @@ private slots:
     void effectsOfWrittenCommands();
     void farewellLines_data();
     void farewellLines();
+    void releasedOutputOwesOutputOff_data();
+    void releasedOutputOwesOutputOff();
     void resets();
     void batteryPollRules_data();
     void batteryPollRules();
@@ -156,6 +158,36 @@ void TestShellState::farewellLines() {
     s.setRemote(remote);
     s.setTrackerOutputOn(outputOn);
     QTEST(s.farewellLines(abortSweep, identified), "lines");
+}
+
+// A tracking generator's release queues "output off"; until the device answers one, the
+// farewell says it again.
+void TestShellState::releasedOutputOwesOutputOff_data() {
+    QTest::addColumn<QList<bool>>("outputs"); // successive output states
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<bool>("owed");
+    QTest::newRow("never on") << QList<bool>{false} << false << false;
+    QTest::newRow("on") << QList<bool>{true} << false << false;
+    QTest::newRow("released, off not answered") << QList<bool>{true, false} << false << true;
+    QTest::newRow("released, off answered") << QList<bool>{true, false} << true << false;
+    QTest::newRow("released twice") << QList<bool>{true, false, false} << false << true;
+    QTest::newRow("taken again, off answered") << QList<bool>{true, false, true} << true << false;
+}
+
+void TestShellState::releasedOutputOwesOutputOff() {
+    QFETCH(QList<bool>, outputs);
+    QFETCH(bool, confirmed);
+    QFETCH(bool, owed);
+    ShellState s;
+    for (bool on : outputs)
+        s.setTrackerOutputOn(on);
+    if (confirmed)
+        s.outputOffConfirmed();
+    QCOMPARE(s.isOutputOffOwed(), owed);
+    QCOMPARE(s.farewellLines(false, true).contains("output off"), owed || outputs.last());
+    QVERIFY(s.farewellLines(false, false).isEmpty());
+    s.resetForShutdown();
+    QVERIFY(!s.isOutputOffOwed());
 }
 
 void TestShellState::resets() {

@@ -26,7 +26,7 @@ struct PieceRun {
 PieceRun runPiece(SweepAssembler& a, const SweepConfig& c, int n, qint16 raw,
                   const QStringList& lines = {}) {
     PieceRun run{*a.nextPiece(c), {}, {}};
-    a.beginBlock(run.piece.cmd.points);
+    a.beginBlock(run.piece.cmd.points, false);
     a.takeSamples(samples(n, raw), 174);
     run.blockEnd = a.takeBlockEnd(n, run.piece.cmd.completesFrame);
     run.pieceEnd = a.finishPiece(run.piece.index, run.piece.seq, lines);
@@ -45,6 +45,9 @@ private slots:
     void pieceAnswers_data();
     void pieceAnswers();
     void newFrameWhenDue();
+    void trackedSweepPointByPoint();
+    void collectedBlock_data();
+    void collectedBlock();
 };
 
 // The scale: raw / 32 dB above the zero level; more samples than points are dropped.
@@ -79,7 +82,7 @@ void TestSweepAssembler::segmentedSweep() {
         const SweepAssembler::Piece piece = *a.nextPiece(c);
         QCOMPARE(a.frame().filled, a.frame().trace.segmentStart(piece.index));
         texts << piece.cmd.text;
-        a.beginBlock(piece.cmd.points);
+        a.beginBlock(piece.cmd.points, false);
         a.takeSamples(samples(piece.cmd.points, 0), 0);
         const SweepAssembler::BlockEnd block =
             a.takeBlockEnd(piece.cmd.points, piece.cmd.completesFrame);
@@ -115,7 +118,7 @@ void TestSweepAssembler::blockEnds() {
     QFETCH(bool, aborted);
     SweepAssembler a;
     a.nextPiece(sweep({1e6, 2e6, 10, false, 0}));
-    a.beginBlock(10);
+    a.beginBlock(10, false);
     a.takeSamples(samples(arrived, 0), 0);
     if (aborted)
         a.markAbortSent();
@@ -145,6 +148,7 @@ void TestSweepAssembler::pieceAnswers() {
     QFETCH(bool, running);
     SweepAssembler a;
     const SweepAssembler::Piece piece = *a.nextPiece(sweep({1e6, 2e6, 10, false, 0}));
+    a.beginBlock(piece.cmd.points, false);
     a.takeSamples(samples(arrived, 0), 0);
     QTEST(a.finishPiece(piece.index, piece.seq - seqShift, lines), "expected");
     QCOMPARE(a.isRunning(), running);
@@ -156,6 +160,7 @@ void TestSweepAssembler::newFrameWhenDue() {
     SweepAssembler a;
     const SweepConfig c = sweep({1e6, 1e9, 450, true, 0});
     const SweepAssembler::Piece first = *a.nextPiece(c);
+    a.beginBlock(first.cmd.points, false);
     a.takeSamples(samples(first.cmd.points, 0), 0);
     QCOMPARE(a.finishPiece(first.index, first.seq, {}), SweepAssembler::PieceEnd::NextPiece);
     const SweepAssembler::Piece second = *a.nextPiece(c);
@@ -173,6 +178,68 @@ void TestSweepAssembler::newFrameWhenDue() {
     a.stop();
     QCOMPARE(a.nextPiece(other)->seq, first.seq + 2);
     QVERIFY(!a.nextPiece(sweep({1e6, 2e6, 0, false, 0})));
+}
+
+// A tracking sweep fills the frame one point at a time through one-point scans, a sample too
+// many never reaching the next point; a running piece sweep is given up, and the frame keeps
+// the settings' own grid.
+void TestSweepAssembler::trackedSweepPointByPoint() {
+    SweepAssembler a;
+    const SweepConfig log = sweep({1e6, 1e9, 3, true, 0});
+    const int seq = a.nextPiece(log)->seq;
+    QVERIFY(a.isRunning());
+    a.beginTrackedSweep(log);
+    QVERIFY(!a.isRunning());
+    QCOMPARE(a.frame().seq, seq + 1);
+    QCOMPARE(a.frame().trace.grid(), log.grid()); // no pieces: exact logarithmic points
+    QList<QByteArray> texts;
+    for (int i = 0; i < 3; ++i) {
+        const ShellCommand cmd = a.pointCommand(i);
+        texts << cmd.text;
+        QCOMPARE(cmd.kind, ReplyKind::SweepBlock);
+        QCOMPARE(cmd.points, 1);
+        QCOMPARE(cmd.timeoutMs, SweepAssembler::kPointTimeoutMs);
+        QVERIFY(!cmd.completesFrame && !cmd.collect);
+        QCOMPARE(a.frame().filled, i);
+        a.beginBlock(1, false);
+        a.takeSamples(samples(2, qint16((-40 - i + 174) * 32)), 174); // one too many
+        QCOMPARE(a.takeBlockEnd(1, false), SweepAssembler::BlockEnd::Ended);
+        QCOMPARE(a.frame().filled, i + 1);
+        QVERIFY(!a.frame().complete);
+    }
+    QCOMPARE(texts, (QList<QByteArray>{"scanraw 1000000 1000000 1", "scanraw 31622777 31622777 1",
+                                       "scanraw 1000000000 1000000000 1"}));
+    a.completeFrame();
+    QVERIFY(a.frame().complete);
+    QCOMPARE(a.frame().trace.levels, (QList<double>{-40, -41, -42}));
+}
+
+// An alignment scan's levels go aside, as many as the block asked for, and the frame and its
+// partial frames stay untouched.
+void TestSweepAssembler::collectedBlock_data() {
+    QTest::addColumn<int>("arrived");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("all of them") << 5 << 5;
+    QTest::newRow("more than asked for") << 9 << 5;
+    QTest::newRow("fewer") << 3 << 3;
+}
+
+void TestSweepAssembler::collectedBlock() {
+    QFETCH(int, arrived);
+    QFETCH(int, kept);
+    SweepAssembler a;
+    a.nextPiece(sweep({1e6, 2e6, 10, false, 0}));
+    a.beginBlock(5, true);
+    QTest::qWait(60); // a partial frame would be due
+    QVERIFY(!a.takeSamples(samples(arrived, (-70 + 174) * 32), 174));
+    QCOMPARE(a.frame().filled, 0);
+    QVERIFY(std::isnan(a.frame().trace.levels.first()));
+    QCOMPARE(a.takeCollected(), QList<double>(kept, -70.0));
+    QVERIFY(a.takeCollected().isEmpty());
+    a.beginBlock(5, true);
+    a.takeSamples(samples(1, 0), 0);
+    a.beginBlock(5, true); // a new block starts empty
+    QVERIFY(a.takeCollected().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestSweepAssembler)

@@ -25,6 +25,7 @@ public:
     AppSettings& settings() { return w.settings; }
     const Recorder& recorder() const { return w.recorder; }
     const QStringList& sentLines() const { return w.sentLines; }
+    const QStringList& trackerSentLines() const { return w.trackerSentLines; }
     const QStringList& messageLog() const { return w.messageLog; }
     int sweepCount() const { return w.sweepCount; }
     double sweepMs() const { return w.sweepMs; }
