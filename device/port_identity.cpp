@@ -1,6 +1,7 @@
 #include "device/port_identity.h"
 
 #include <QFileInfo>
+#include <QSerialPortInfo>
 
 namespace {
 
@@ -42,4 +43,26 @@ bool isSamePort(const QString& a, const QString& b) {
 bool isDeviceUsbId(quint16 vendorId, quint16 productId) {
     return (vendorId == 0x0483 && productId == 0x5740) ||
            (vendorId == 0x1781 && productId == 0x0A44);
+}
+
+QList<SerialPortEntry> listedSerialPorts() {
+    QList<SerialPortEntry> list;
+    for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts()) {
+        SerialPortEntry entry{p.portName(), std::nullopt, std::nullopt};
+        if (p.hasVendorIdentifier())
+            entry.vendorId = p.vendorIdentifier();
+        if (p.hasProductIdentifier())
+            entry.productId = p.productIdentifier();
+        list.append(entry);
+    }
+    return list;
+}
+
+QString autoTrackerPort(const QList<SerialPortEntry>& ports, const QString& analyzerPort) {
+    for (const SerialPortEntry& p : ports) {
+        if (p.vendorId && p.productId && isDeviceUsbId(*p.vendorId, *p.productId) &&
+            !isSamePort(p.name, analyzerPort))
+            return p.name;
+    }
+    return QStringLiteral("auto");
 }

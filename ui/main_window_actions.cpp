@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 
 #include "core/level_units.h"
+#include "device/port_identity.h"
 #include "firmware/firmware_dialog.h"
 #include "panels/console_window.h"
 #include "panels/screen_view.h"
@@ -124,10 +125,18 @@ bool MainWindow::perform(const QString& name, const QStringList& list) {
         const char* usage;
         Run run;
     };
-    static const std::array<Action, 18> kActions{{
+    static const std::array<Action, 19> kActions{{
         {"connect", 1, 1, "one port name",
          [](MainWindow& w, ActionArgs& a) {
              w.connectToPort(a.text(1));
+             return true;
+         }},
+        {"trackerconnect", 1, 1, "one port name or auto",
+         [](MainWindow& w, ActionArgs& a) {
+             QString port = a.text(1);
+             if (port == QLatin1String("auto"))
+                 port = autoTrackerPort(listedSerialPorts(), w.session.analyzerInfo().port);
+             w.selectTrackerPort(port);
              return true;
          }},
         {"touch", 0, -1, "any arguments",

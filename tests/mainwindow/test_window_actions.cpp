@@ -1,6 +1,7 @@
 // The main window's named actions for scripts: what each does, and that an action refuses
 // arguments it cannot take with a reason and leaves everything as it was.
 #include "core/trace_csv.h"
+#include "device/port_identity.h"
 #include "panels/console_window.h"
 #include "panels/screen_window.h"
 #include "ui/main_window_ui.h"
@@ -33,6 +34,8 @@ private slots:
     void refusedArgumentsChangeNothing();
     void hostWindowIsTheWindow();
     void connectAppendsThePort();
+    void trackerConnectByName_data();
+    void trackerConnectByName();
     void filesWithoutDialogs();
     void memoryMenus_data();
     void memoryMenus();
@@ -96,6 +99,8 @@ void TestWindowActions::refusedArgumentsChangeNothing_data() {
     row("action in capitals", "Mark", {}, "no such action");
     row("connect without port", "connect", {}, "takes one port name, got 0 arguments");
     row("connect with two ports", "connect", {"a", "b"}, "takes one port name, got 2 arguments");
+    row("trackerconnect without port", "trackerconnect", {},
+        "takes one port name or auto, got 0 arguments");
     row("send nothing", "send", {}, "takes at least one command, got 0 arguments");
     row("savecsv without path", "savecsv", {}, "takes one file path, got 0 arguments");
     row("savecsv empty path", "savecsv", {""}, "argument 1 (file path) is empty");
@@ -179,6 +184,32 @@ void TestWindowActions::connectAppendsThePort() {
     // Asked again, the same item is taken, not appended.
     QVERIFY(run("connect", {"/nonexistent/ttyX"}));
     QCOMPARE(ports->count(), count + 1);
+}
+
+void TestWindowActions::trackerConnectByName_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("a port by name") << "/nonexistent/ttyT"
+                                    << "/nonexistent/ttyT";
+    // No Brelix among the serial ports: "auto" itself is the port, which cannot open.
+    QTest::newRow("auto without a Brelix") << "auto"
+                                           << "auto";
+}
+
+void TestWindowActions::trackerConnectByName() {
+    QFETCH(QString, port);
+    QFETCH(QString, chosen);
+    if (port == QLatin1String("auto") &&
+        autoTrackerPort(listedSerialPorts(), QString()) != QLatin1String("auto"))
+        QSKIP("a Brelix is plugged in here");
+    MainWindowUi& u = f->probe().ui();
+    const int count = u.trackerPortCombo->count();
+    QVERIFY(run("trackerconnect", {port}));
+    QCOMPARE(u.trackerPortCombo->count(), count + 1);
+    QCOMPARE(u.trackerPortCombo->currentData().toString(), chosen);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !u.trackerConnectButton->isChecked() && u.trackerConnectButton->isEnabled(), 10000);
+    QCOMPARE(ask("tracker.connected"), QStringLiteral("0"));
 }
 
 void TestWindowActions::filesWithoutDialogs() {

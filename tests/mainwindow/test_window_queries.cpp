@@ -242,6 +242,11 @@ void TestWindowQueries::sentLinesDropOnlyBatteryPolls() {
         emit link->traffic(true, QString::fromLatin1(line), false);
     emit link->traffic(false, QStringLiteral("4100 mV"), false); // received: not kept
     QCOMPARE(shown(ask("sent")), shown("vbat_offset|pause"));
+    DeviceLink* tracker = SessionTestAccess::tracker(f->session());
+    for (const char* line : {"vbat", "output on", "vbat"})
+        emit tracker->traffic(true, QString::fromLatin1(line), false);
+    QCOMPARE(shown(ask("tracker.sent")), shown("output on"));
+    QCOMPARE(shown(ask("sent")), shown("vbat_offset|pause"));
 
     emit link->message(QStringLiteral("one"));
     emit link->message(QStringLiteral("two|three"));
