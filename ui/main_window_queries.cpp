@@ -270,10 +270,10 @@ std::optional<QString> MainWindow::query(const QString& key) {
 
     const SpectrumView* view = ui->spectrum;
     if (key.size() == 4 && key.startsWith(QLatin1String("mem"))) {
-        const int d = key.at(3).digitValue();
-        if (d < 1 || d > 3)
+        const char16_t c = key.at(3).unicode();
+        if (c < u'1' || c > u'3')
             return QString();
-        return f0(double(session.traces().memory(d - 1).levels.size()));
+        return f0(double(session.traces().memory(c - u'1').levels.size()));
     }
     if (key.startsWith(QLatin1String("screen.pixel@")))
         return screenPixel(screenWindow->view()->shownImage(), key.mid(13));

@@ -135,6 +135,7 @@ void TestWindowQueries::freshWindow_data() {
     row("mem0", empty);
     row("mem4", empty);
     row("memx", empty);
+    row("mem\u0661", empty); // a digit of another script
     // The view and the settings record.
     row("unit", "dBm");
     row("linear", "0");
