@@ -9,10 +9,7 @@ CommandQueue::CommandQueue(QObject* parent) : QObject(parent) {
     drainTimer.setSingleShot(true);
     drainTimer.setTimerType(Qt::PreciseTimer);
     drainTimer.setInterval(kDrainQuietMs);
-    connect(&drainTimer, &QTimer::timeout, this, [this] {
-        draining = false;
-        emit drainEnded();
-    });
+    connect(&drainTimer, &QTimer::timeout, this, &CommandQueue::drainEnded);
     holdoffTimer.setSingleShot(true);
     holdoffTimer.setTimerType(Qt::PreciseTimer);
     holdoffTimer.setInterval(kHoldoffMs);
@@ -40,7 +37,7 @@ ShellCommand* CommandQueue::findPending(const std::function<bool(const ShellComm
 }
 
 bool CommandQueue::isLineFree() const {
-    return !inFlight && !draining && !holdoffTimer.isActive();
+    return !inFlight && !isDraining() && !holdoffTimer.isActive();
 }
 
 void CommandQueue::start(ShellCommand cmd) {
@@ -89,13 +86,12 @@ std::optional<CommandQueue::Finished> CommandQueue::finish() {
 }
 
 void CommandQueue::startDrain() {
-    draining = true;
     drainClock.start();
     drainTimer.start(kDrainQuietMs);
 }
 
 void CommandQueue::noteArrival() {
-    if (draining && drainClock.elapsed() < kDrainLimitMs)
+    if (isDraining() && drainClock.elapsed() < kDrainLimitMs)
         drainTimer.start(kDrainQuietMs);
 }
 
@@ -105,11 +101,11 @@ void CommandQueue::clear() {
     holdoffTimer.stop();
     pending.clear();
     inFlight.reset();
-    draining = false;
+    lostInARow = 0;
 }
 
 void CommandQueue::updateBusy() {
-    const bool now = inFlight || !pending.isEmpty() || draining || holdoffTimer.isActive();
+    const bool now = inFlight || !pending.isEmpty() || isDraining() || holdoffTimer.isActive();
     if (now == busy)
         return;
     busy = now;

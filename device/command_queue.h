@@ -27,6 +27,8 @@ public:
     static constexpr int kDrainQuietMs = 150;  // a drain ends after this much quiet...
     static constexpr int kDrainLimitMs = 3000; // ...and is not extended after this
     static constexpr int kHoldoffMs = 300;     // pause after some commands on old firmware
+    // Lost replies in a row after which the device counts as not answering at all.
+    static constexpr int kMaxLostInARow = 3;
 
     // The command in flight as it leaves: finished, timed out or given up.
     struct Finished {
@@ -71,9 +73,16 @@ public:
     // The command in flight leaves; empty when none is. Stops the reply time-out.
     std::optional<Finished> finish();
 
+    // A reply was lost: true once kMaxLostInARow were lost with no answer between them.
+    bool noteLost() { return ++lostInARow >= kMaxLostInARow; }
+    // A command was answered: the line works.
+    void noteAnswered() { lostInARow = 0; }
+    // A reply was lost since the last answer.
+    bool hasLostReplies() const { return lostInARow > 0; }
+
     // Discards what arrives until the line has been quiet for kDrainQuietMs.
     void startDrain();
-    bool isDraining() const { return draining; }
+    bool isDraining() const { return drainTimer.isActive(); }
     // Bytes arrived while draining: the quiet time starts again, up to kDrainLimitMs.
     void noteArrival();
     // Nothing is written for kHoldoffMs.
@@ -99,10 +108,10 @@ private:
     QByteArray captureData;
     bool captureRle = false;
     QTimer replyTimer{this};
-    QTimer drainTimer{this};
-    bool draining = false;
+    QTimer drainTimer{this}; // runs for the whole drain
     QElapsedTimer drainClock;
     QTimer holdoffTimer{this};
     QElapsedTimer commandClock;
+    int lostInARow = 0;
     bool busy = false;
 };

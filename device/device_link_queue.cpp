@@ -86,7 +86,11 @@ void DeviceLink::pumpStep() {
     }
     if (!handshakeDone)
         return;
-    if (batteryPoll.takeDue(shell.isRemote(), generatorPump.activity(),
+    // After a lost reply a running scan goes first: a device that keeps talking would
+    // otherwise only ever get the battery poll, whose period the time-out and drain fill.
+    const bool sweepWaits = scanMode != Off && !shell.isRemote() && !generatorPump.isGenerating();
+    if (!(sweepWaits && commandQueue.hasLostReplies()) &&
+        batteryPoll.takeDue(shell.isRemote(), generatorPump.activity(),
                             generatorPump.config().type)) {
         queue(BatteryPoll::command([this](int mV) { emit battery(mV); }));
         return;
@@ -151,6 +155,8 @@ void DeviceLink::finish(bool ok) {
     std::optional<CommandQueue::Finished> done = commandQueue.finish();
     if (!done)
         return;
+    if (ok)
+        commandQueue.noteAnswered();
     if (done->cmd.done)
         done->cmd.done(ok, done->lines);
     if (transport && info.model && isOldFirmware(info) && needsHoldoff(done->cmd.text))
@@ -169,9 +175,15 @@ void DeviceLink::onReplyTimeout() {
     emit message(
         QStringLiteral("No reply to '%1' - resynchronising").arg(QString::fromLatin1(cmd->text)));
     std::optional<CommandQueue::Finished> lost = commandQueue.finish();
+    const bool givesUp = commandQueue.noteLost();
     startDrain();
     if (lost->cmd.done)
         lost->cmd.done(false, lost->lines);
+    // Nothing it says reads as an answer any more: give up as the handshake does.
+    if (givesUp && transport) {
+        shutdown(QStringLiteral("No reply from ") + info.port);
+        return;
+    }
     updateBusy();
 }
 
