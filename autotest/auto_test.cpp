@@ -1,7 +1,6 @@
 #include "autotest/auto_test.h"
 
 #include "autotest/script_args.h"
-#include "autotest/script_output.h"
 #include "autotest/script_text.h"
 #include "autotest/test_host.h"
 #include "autotest/value_compare.h"
@@ -193,29 +192,37 @@ bool AutoTest::runCheck(const QStringList& tokens) {
 }
 
 bool AutoTest::runDo(const QStringList& tokens) {
-    if (!host->perform(scriptArg(tokens, 1), tokens.mid(2)))
-        fail(QStringLiteral("action failed: ") + scriptArgsFrom(tokens, 1));
+    if (host->perform(scriptArg(tokens, 1), tokens.mid(2)))
+        return true;
+    QString message = QStringLiteral("action failed: ") + scriptArgsFrom(tokens, 1);
+    if (const QString why = host->actionError(); !why.isEmpty())
+        message += QStringLiteral(": ") + why;
+    fail(message);
     return true;
 }
 
 bool AutoTest::runDump(const QStringList& tokens) {
     const QString key = scriptArg(tokens, 1);
-    const QString path = outputPath(scriptArg(tokens, 2));
-    if (path.isEmpty())
-        return true;
+    const QString what = QStringLiteral("dump ") + key;
     const std::optional<QString> value = host->query(key);
-    // Binary: the value's bytes exactly, line ends included.
+    if (!value) {
+        fail(what + QStringLiteral(" failed"));
+        return true;
+    }
+    // The value's bytes exactly, line ends included; a failed write keeps the old file.
+    const QString path = outputPath(scriptArg(tokens, 2));
     QString error;
-    if (!value || !writeWholeFile(path, value->toUtf8(), error))
-        fail(QStringLiteral("dump ") + key + QStringLiteral(" failed"));
+    if (!writeWholeFile(path, value->toUtf8(), error))
+        failWrite(what, path, error);
     return true;
 }
 
-QString AutoTest::outputPath(const QString& name) {
-    const QString path = scriptOutputPath(outDir, name);
-    if (path.isEmpty())
-        fail(QStringLiteral("not a file name inside the output folder: ") + name);
-    return path;
+QString AutoTest::outputPath(const QString& name) const {
+    return outDir + QLatin1Char('/') + name;
+}
+
+void AutoTest::failWrite(const QString& what, const QString& path, const QString& error) {
+    fail(QStringLiteral("%1 failed: cannot write %2: %3").arg(what, path, error));
 }
 
 void AutoTest::fail(const QString& message) {

@@ -40,8 +40,10 @@ private:
     bool evaluate(const QString& query, const QString& op, const QString& expected, QString* actual,
                   double tolerance);
     QWidget* findWidget(const QString& name);
-    // outDir + "/" + name, or empty (with a failure logged) when the name would leave outDir.
-    QString outputPath(const QString& name);
+    // outDir + "/" + name: the script names where its files go.
+    QString outputPath(const QString& name) const;
+    // A file the script named could not be written: the line fails with the reason.
+    void failWrite(const QString& what, const QString& path, const QString& error);
     void fail(const QString& message);
     void log(const QString& line);
 
@@ -55,8 +57,8 @@ private:
     bool runShot(const QStringList& tokens);
     bool runShotw(const QStringList& tokens);
     bool runDump(const QStringList& tokens);
-    // Grabs the widget into an image file; a failed save is a failure with its reason.
-    void saveShot(QWidget* widget, const QString& path);
+    // Saves a grab of widget as the named file in the output folder.
+    void grabInto(QWidget* widget, const QString& what, const QString& fileName);
 
     // The value a widget query ("@" + object name) reads; empty for a missing widget or
     // one of a class without value.

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,23 +131,22 @@ bool AutoTest::runKey(const QStringList& tokens) {
 }
 
 bool AutoTest::runShot(const QStringList& tokens) {
-    if (const QString path = outputPath(scriptArg(tokens, 1)); !path.isEmpty())
-        saveShot(window, path);
+    grabInto(window, QStringLiteral("shot"), scriptArg(tokens, 1));
     return true;
 }
 
 bool AutoTest::runShotw(const QStringList& tokens) {
-    if (QWidget* w = findWidget(scriptArg(tokens, 1))) {
-        if (const QString path = outputPath(scriptArg(tokens, 2)); !path.isEmpty())
-            saveShot(w, path);
-    }
+    const QString name = scriptArg(tokens, 1);
+    if (QWidget* w = findWidget(name))
+        grabInto(w, QStringLiteral("shotw ") + name, scriptArg(tokens, 2));
     return true;
 }
 
-void AutoTest::saveShot(QWidget* widget, const QString& path) {
+void AutoTest::grabInto(QWidget* widget, const QString& what, const QString& fileName) {
+    const QString path = outputPath(fileName);
     QString error;
     if (!saveImageFile(path, widget->grab().toImage(), error))
-        fail(QStringLiteral("cannot save %1: %2").arg(path, error));
+        failWrite(what, path, error);
 }
 
 std::optional<QString> AutoTest::widgetValue(const QString& name) {

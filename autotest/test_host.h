@@ -19,4 +19,7 @@ public:
     virtual std::optional<QString> query(const QString& key) = 0;
     // Runs a named action; false when it failed or the name is not an action of the host.
     virtual bool perform(const QString& action, const QStringList& args) = 0;
+    // Why the last perform returned false (an argument it could not take, a request refused);
+    // empty when it gave no reason.
+    virtual QString actionError() const { return QString(); }
 };

@@ -33,15 +33,27 @@ function(brelix_library name)
 endfunction()
 
 # brelix_test(name SOURCES ... LIBS ...): one Qt Test executable registered with CTest.
-# Each test gets its own HOME and runtime folder so it never writes outside the build tree.
-# intercept_tls_get_addr=0: LeakSanitizer's exit-time scan of LLVM 14 misreads the dynamic
-# thread-local block of the JPEG library and crashes now and then after every case passed.
 function(brelix_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    brelix_test_program(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+    brelix_add_test(${name} COMMAND ${name})
+endfunction()
+
+# brelix_test_program(name SOURCES ... LIBS ...): a Qt Test executable, registered separately.
+function(brelix_test_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE brelix_options Qt6::Test ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# brelix_add_test(name COMMAND ...): a CTest test with its own HOME and runtime folder, so it
+# never writes outside the build tree.
+# intercept_tls_get_addr=0: LeakSanitizer's exit-time scan of LLVM 14 misreads the dynamic
+# thread-local block of the JPEG library and crashes now and then after every case passed.
+function(brelix_add_test name)
+    cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND})
     set(home ${CMAKE_BINARY_DIR}/test-home/${name})
     file(MAKE_DIRECTORY ${home}/runtime)
     file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)

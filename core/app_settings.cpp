@@ -16,26 +16,48 @@ namespace {
 
 const QString kSettingsFileName = QStringLiteral("Brelix-App.settings.ini");
 const QString kTabText = QStringLiteral("\\t"); // a backslash and a t
-constexpr int kUnitCount = 8;
-constexpr int kGenTypeCount = 8;
 
 // Each read takes the field's current value as default, so a missing key keeps it.
+// A value that does not convert to the field's type (a word for a number, a number beyond
+// the type, a list for a flag) keeps the current value too.
 void read(QSettings& s, const char* key, QString& field) {
     field = s.value(QLatin1String(key), field).toString();
 }
 
 void read(QSettings& s, const char* key, bool& field) {
-    field = s.value(QLatin1String(key), field).toBool();
+    const QVariant v = s.value(QLatin1String(key), field);
+    if (v.typeId() == QMetaType::Bool) {
+        field = v.toBool();
+        return;
+    }
+    if (v.typeId() != QMetaType::QString)
+        return;
+    const QString text = v.toString();
+    bool isNumber = false;
+    const qlonglong number = text.toLongLong(&isNumber);
+    if (isNumber)
+        field = number != 0;
+    else if (text.isEmpty() || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        field = false;
+    else if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        field = true;
 }
 
 void read(QSettings& s, const char* key, int& field) {
-    field = s.value(QLatin1String(key), field).toInt();
+    const QVariant stored = s.value(QLatin1String(key), field);
+    bool ok = false;
+    // QVariant's own conversion of a text cuts a number beyond int down to 32 bits.
+    const int v =
+        stored.typeId() == QMetaType::QString ? stored.toString().toInt(&ok) : stored.toInt(&ok);
+    if (ok)
+        field = v;
 }
 
 void read(QSettings& s, const char* key, double& field) {
-    const double v = s.value(QLatin1String(key), field).toDouble();
+    bool ok = false;
+    const double v = s.value(QLatin1String(key), field).toDouble(&ok);
     // NaN and infinity never enter the record.
-    if (std::isfinite(v))
+    if (ok && std::isfinite(v))
         field = v;
 }
 
@@ -44,7 +66,9 @@ void read(QSettings& s, const char* key, QStringList& field) {
 }
 
 void read(QSettings& s, const char* key, QColor& field) {
-    field = QColor(s.value(QLatin1String(key), field.name(QColor::HexArgb)).toString());
+    const QColor colour(s.value(QLatin1String(key), field.name(QColor::HexArgb)).toString());
+    if (colour.isValid())
+        field = colour;
 }
 
 template <typename T> void write(QSettings& s, const char* key, const T& field) {
@@ -56,16 +80,16 @@ void write(QSettings& s, const char* key, const QColor& field) {
 }
 
 QString unitText(int unit) {
-    return unit >= 0 && unit < kUnitCount ? unitName(LevelUnit(unit)) : unitName(LevelUnit(0));
+    return unitName(levelUnitAt(unit));
 }
 
 // The stored forms of the input and output paths, the unit and the signal type; a type
 // outside the table keeps its stored text.
 void fillStoredForms(AppSettings& a) {
-    a.highInputText = a.sweep.inputPath == 1;
+    a.highInputText = a.sweep.inputPath == InputPath::High;
     a.unitText = unitText(a.view.unit);
-    a.highOutputText = a.generator.outputPath == 1;
-    if (a.generator.type && *a.generator.type >= 0 && *a.generator.type < kGenTypeCount)
+    a.highOutputText = a.generator.outputPath == OutputPath::High;
+    if (a.generator.type && !genTypeName(*a.generator.type).isEmpty())
         a.genTypeText = genTypeName(*a.generator.type);
 }
 
@@ -150,28 +174,10 @@ template <typename Io> void eachKey(AppSettings& a, Io io) {
 
 } // namespace
 
-bool ViewSettings::operator==(const ViewSettings& o) const {
-    return unit == o.unit && logMin == o.logMin && logMax == o.logMax && linMin == o.linMin &&
-           linMax == o.linMax && autoMin == o.autoMin && autoMax == o.autoMax &&
-           spline == o.spline && points == o.points && showLive == o.showLive &&
-           showM1 == o.showM1 && showM2 == o.showM2 && showM3 == o.showM3 && peakMax == o.peakMax &&
-           peakMin == o.peakMin && markerText == o.markerText && showMarkers == o.showMarkers;
-}
-
 Theme::Theme()
     : background(16, 16, 20), grid(80, 80, 88), text(200, 200, 200), live(255, 224, 64),
       m1(64, 208, 255), m2(255, 96, 208), m3(96, 255, 128), marker(255, 255, 255),
       selected(255, 128, 32) {}
-
-bool Theme::operator==(const Theme& o) const {
-    return background == o.background && grid == o.grid && text == o.text && live == o.live &&
-           m1 == o.m1 && m2 == o.m2 && m3 == o.m3 && marker == o.marker && selected == o.selected &&
-           lineWidth == o.lineWidth && fontPt == o.fontPt;
-}
-
-bool CsvOptions::operator==(const CsvOptions& o) const {
-    return separator == o.separator && decimalComma == o.decimalComma && mhzForm == o.mhzForm;
-}
 
 void AppSettings::readAll(QSettings& s) {
     eachKey(*this, [&s](const char* key, auto& field) { read(s, key, field); });
@@ -184,13 +190,14 @@ void AppSettings::writeAll(QSettings& s) {
 void AppSettings::load(QSettings& s) {
     fillStoredForms(*this);
     csvSeparatorText = QString(csv.separator);
+    const Theme before = theme;
 
     readAll(s);
 
-    sweep.inputPath = highInputText ? 1 : 0;
+    sweep.inputPath = highInputText ? InputPath::High : InputPath::Low;
     if (!s.contains(QStringLiteral("view/unit")) &&
         s.value(QStringLiteral("view/linear"), false).toBool())
-        view.unit = 4; // W
+        view.unit = int(LevelUnit::Watt);
     else
         view.unit = int(unitFromName(unitText));
     if (!s.contains(QStringLiteral("device/ext_gain_db")) &&
@@ -200,8 +207,8 @@ void AppSettings::load(QSettings& s) {
             sweep.extGainDb = legacy;
     }
     generator.extGainDb = sweep.extGainDb;
-    generator.outputPath = highOutputText ? 1 : 0;
-    generator.type = genTypeFromName(genTypeText).value_or(0);
+    generator.outputPath = highOutputText ? OutputPath::High : OutputPath::Low;
+    generator.type = genTypeFromName(genTypeText).value_or(SignalType::Cw);
     generator.rfOn = false;
     if (csvSeparatorText == kTabText)
         csv.separator = QLatin1Char('\t');
@@ -211,6 +218,11 @@ void AppSettings::load(QSettings& s) {
         csv.separator = csvSeparatorText.at(0);
     // Each averaged sweep is held in memory; a hand-edited count must not exhaust it.
     averageCount = std::min(averageCount, kMaxAverageCount);
+    // An absurd pen or font would stall every repaint of the plots.
+    if (theme.lineWidth < kMinLineWidth || theme.lineWidth > kMaxLineWidth)
+        theme.lineWidth = before.lineWidth;
+    if (theme.fontPt < kMinFontPt || theme.fontPt > kMaxFontPt)
+        theme.fontPt = before.fontPt;
     if (recordFolder.isEmpty())
         recordFolder = defaultRecordFolder();
 }

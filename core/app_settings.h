@@ -29,8 +29,7 @@ struct ViewSettings {
     bool markerText = false;
     bool showMarkers = true;
 
-    bool operator==(const ViewSettings& o) const;
-    bool operator!=(const ViewSettings& o) const { return !(*this == o); }
+    bool operator==(const ViewSettings& o) const = default;
 };
 
 // Graph colours, trace line width and text size.
@@ -49,8 +48,7 @@ struct Theme {
     int lineWidth = 1; // pixels
     int fontPt = 9;    // points
 
-    bool operator==(const Theme& o) const;
-    bool operator!=(const Theme& o) const { return !(*this == o); }
+    bool operator==(const Theme& o) const = default;
 };
 
 // Form of trace CSV files.
@@ -59,8 +57,7 @@ struct CsvOptions {
     bool decimalComma = false; // levels with a decimal comma
     bool mhzForm = false;      // frequency in MHz, comma, level; no comment or header
 
-    bool operator==(const CsvOptions& o) const;
-    bool operator!=(const CsvOptions& o) const { return !(*this == o); }
+    bool operator==(const CsvOptions& o) const = default;
 };
 
 // Everything the program remembers between runs. The main window owns one, fills it from
@@ -69,7 +66,7 @@ struct AppSettings {
     SweepConfig sweep;
     GenConfig generator;
     QString devicePort;
-    int holdMode = 0;     // 0 off, 1 max hold, 2 min hold
+    int holdMode = 0;     // stored form of HoldMode: 0 off, 1 max hold, 2 min hold
     int averageCount = 1; // 1 = off
     ViewSettings view;
     Theme theme;
@@ -104,8 +101,29 @@ struct AppSettings {
     void writeAll(QSettings& settings);
 };
 
+// Keys of the main window's own state. The window reads and writes them in the same file,
+// next to the keys of the record (listed with their fields in app_settings.cpp).
+namespace WindowStateKey {
+inline constexpr char geometry[] = "window/geometry";
+inline constexpr char splitter[] = "window/splitter";
+inline constexpr char state[] = "window/state";
+inline constexpr char graphSplitter[] = "window/graph_splitter";
+inline constexpr char showMarkers[] = "window/show_markers";
+// The tool windows' placement, in this order.
+inline constexpr char consoleGeometry[] = "tools/console_geometry";
+inline constexpr char batteryGeometry[] = "tools/battery_geometry";
+inline constexpr char screenGeometry[] = "tools/screen_geometry";
+} // namespace WindowStateKey
+
 // Highest averaging count taken from the settings file.
 inline constexpr int kMaxAverageCount = 1024;
+
+// Trace widths and text sizes a theme is drawn with; the settings file's values outside them
+// give the defaults.
+inline constexpr int kMinLineWidth = 1;
+inline constexpr int kMaxLineWidth = 10;
+inline constexpr int kMinFontPt = 6;
+inline constexpr int kMaxFontPt = 20;
 
 // Documents folder + "/Brelix-App": where recordings go when no folder is set.
 QString defaultRecordFolder();

@@ -47,7 +47,7 @@ int firmwareVersion(const DeviceInfo& info) {
 }
 
 bool isOldFirmware(const DeviceInfo& info) {
-    return firmwareVersion(info) < 1004266;
+    return firmwareVersion(info) < kFirmwareNoHoldoff;
 }
 
 QStringList parseCommandList(const QStringList& lines) {

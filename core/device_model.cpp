@@ -14,7 +14,8 @@ const GenCaps kGenCapsBasic{
     .hardwareMax = false,
     .hasSweep = false,
     .hasDepthDeviation = false,
-    .signalTypes = {0, 1, 2, 4, 5, 6},
+    .signalTypes = {SignalType::Cw, SignalType::Sweep, SignalType::Am, SignalType::Nfm,
+                    SignalType::Wfm, SignalType::Ext},
     .maxModulationHz = 5000,
     .maxLevelChangeDb = 70,
 };
@@ -31,7 +32,7 @@ const GenCaps kGenCapsTorvi{
     .hardwareMax = true,
     .hasSweep = true,
     .hasDepthDeviation = true,
-    .signalTypes = {0, 1, 2, 3},
+    .signalTypes = {SignalType::Cw, SignalType::Sweep, SignalType::Am, SignalType::Fm},
     .maxModulationHz = 3500,
     .maxLevelChangeDb = 90,
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/value_records.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -17,7 +19,7 @@ struct GenCaps {
     bool hardwareMax = false;
     bool hasSweep = false;
     bool hasDepthDeviation = false;
-    QList<int> signalTypes;
+    QList<SignalType> signalTypes;
     int maxModulationHz = 0;
     double maxLevelChangeDb = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/generator_model.h"
 
 #include "core/axis_range.h"
+#include "core/device_identity.h"
 #include "core/device_model.h"
 #include "core/quantity_text.h"
 #include "core/sweep_normalize.h"
@@ -18,13 +19,8 @@ namespace {
 const char16_t* const kTypeNames[] = {u"CW",  u"Sweep", u"AM",  u"FM",
                                       u"NFM", u"WFM",   u"Ext", u"Burst"};
 
-constexpr int kTypeSweep = 1;
-constexpr int kTypeAm = 2;
-constexpr int kTypeExt = 6;
-constexpr int kTypeBurst = 7;
-
-bool isFmFamily(int type) {
-    return type >= 3 && type <= 5;
+bool isFmFamily(SignalType type) {
+    return type == SignalType::Fm || type == SignalType::Nfm || type == SignalType::Wfm;
 }
 
 double roundTenth(double v) {
@@ -53,26 +49,27 @@ int hardwareCode(const QString& hardware) {
 
 } // namespace
 
-QString genTypeName(int type) {
-    if (type < 0 || type >= int(std::size(kTypeNames)))
+QString genTypeName(SignalType type) {
+    const int index = int(type);
+    if (index < 0 || index >= int(std::size(kTypeNames)))
         return QString();
-    return QString::fromUtf16(kTypeNames[type]);
+    return QString::fromUtf16(kTypeNames[index]);
 }
 
-std::optional<int> genTypeFromName(const QString& name) {
+std::optional<SignalType> genTypeFromName(const QString& name) {
     for (int i = 0; i < int(std::size(kTypeNames)); ++i) {
         if (name.compare(QString::fromUtf16(kTypeNames[i]), Qt::CaseInsensitive) == 0)
-            return i;
+            return SignalType(i);
     }
     return std::nullopt;
 }
 
-QList<int> generatorTypes(const DeviceInfo& info) {
-    QList<int> types;
+QList<SignalType> generatorTypes(const DeviceInfo& info) {
+    QList<SignalType> types;
     if (info.model)
         types = info.model->gen.signalTypes;
     if (info.hasBurst)
-        types << kTypeBurst;
+        types << SignalType::Burst;
     return types;
 }
 
@@ -98,7 +95,7 @@ GenLimits generatorLimits(const GenConfig& g, const DeviceInfo& info) {
     if (!info.model)
         return GenLimits{0, 1e11, -200 + x, 50 + x};
     const GenCaps& caps = info.model->gen;
-    if (g.outputPath == 1 && caps.highMaxHz > 0)
+    if (g.outputPath == OutputPath::High && caps.highMaxHz > 0)
         return GenLimits{caps.highMinHz, caps.highMaxHz, caps.highMinDbm + x, caps.highMaxDbm + x};
     const double maxHz =
         caps.hardwareMax ? generatorMaxHz(info.hardware, g.mixer, g.harmonic) : caps.lowMaxHz;
@@ -121,19 +118,19 @@ GenConfig normalizeGenConfig(GenConfig g, const DeviceInfo& info) {
     if (info.model) {
         const GenCaps& caps = info.model->gen;
         // Only LOW (0) and HIGH (1) exist, and HIGH only where the model has it.
-        if (caps.highMaxHz <= 0 || g.outputPath != 1)
-            g.outputPath = 0;
+        if (caps.highMaxHz <= 0 || g.outputPath != OutputPath::High)
+            g.outputPath = OutputPath::Low;
         if (!caps.hardwareMax)
             g.harmonic = false;
 
-        const QList<int> allowed = generatorTypes(info);
+        const QList<SignalType> allowed = generatorTypes(info);
         if (g.type && !allowed.contains(*g.type)) {
             const auto fm = std::find_if(allowed.begin(), allowed.end(), isFmFamily);
-            g.type = (isFmFamily(*g.type) && fm != allowed.end()) ? *fm : 0;
+            g.type = (isFmFamily(*g.type) && fm != allowed.end()) ? *fm : SignalType::Cw;
         }
-        if (g.outputPath == 1) {
-            if (g.type == kTypeAm || g.type == kTypeExt)
-                g.type = 0;
+        if (g.outputPath == OutputPath::High) {
+            if (g.type == SignalType::Am || g.type == SignalType::Ext)
+                g.type = SignalType::Cw;
             g.levelChangeDb = 0;
         }
         g.levelChangeDb =
@@ -148,7 +145,7 @@ GenConfig normalizeGenConfig(GenConfig g, const DeviceInfo& info) {
     g.spanHz =
         clampUpperFirst(std::round(finiteOr(g.spanHz, defaults.spanHz)), 0, l.maxHz - l.minHz);
     g.freqHz = clampUpperFirst(std::round(finiteOr(g.freqHz, defaults.freqHz)), l.minHz, l.maxHz);
-    if (g.type == kTypeSweep) // the whole sweep fits the output
+    if (g.type == SignalType::Sweep) // the whole sweep fits the output
         g.freqHz = clampUpperFirst(g.freqHz, l.minHz + g.spanHz / 2, l.maxHz - g.spanHz / 2);
     return g;
 }
@@ -162,9 +159,10 @@ QString outputPathText(const GenConfig& g, const DeviceInfo& info) {
     if (!info.model)
         return QString();
     if (!info.model->gen.hardwareMax)
-        return g.outputPath == 1 ? QStringLiteral("Level in coarse steps") : QString();
+        return g.outputPath == OutputPath::High ? QStringLiteral("Level in coarse steps")
+                                                : QString();
 
-    const double h = g.type == kTypeSweep ? g.spanHz / 2 : 0;
+    const double h = g.type == SignalType::Sweep ? g.spanHz / 2 : 0;
     const double f = g.freqHz;
     QStringList parts;
     if (f - h < kSquareWaveFromHz)
@@ -208,7 +206,8 @@ bool burstAvailable(const GenConfig& g) {
 
 CtcssTone ctcssTone(const GenConfig& g) {
     CtcssTone tone;
-    if (g.type != 3 || !g.ctcss.value_or(false) || g.modHz < 1 || g.modHz >= 255)
+    if (g.type != SignalType::Fm || !g.ctcss.value_or(false) || g.modHz < 1 ||
+        g.modHz >= kCtcssBelowModHz)
         return tone;
     // The multiple of the rate nearest to 1 kHz.
     tone.toneHz = g.modHz * static_cast<int>(std::trunc(1000.0 / g.modHz + 0.5));
@@ -220,7 +219,7 @@ CtcssTone ctcssTone(const GenConfig& g) {
 
 GenLimits trackerGeneratorLimits(const DeviceInfo& tracker, const TrackConfig& t) {
     GenConfig g;
-    g.outputPath = 0;
+    g.outputPath = OutputPath::Low;
     g.mixer = t.mixer;
     g.harmonic = t.harmonic;
     g.extGainDb = 0;
@@ -246,13 +245,13 @@ GenConfig trackerGenConfig(GenConfig base, const DeviceInfo& tracker, const Trac
                            bool rfOn, double hz, double dbm) {
     base.freqHz = hz;
     base.levelDbm = dbm;
-    base.outputPath = 0;
+    base.outputPath = OutputPath::Low;
     base.mixer = t.mixer;
     base.harmonic = t.harmonic;
     base.extGainDb = 0;
     base.levelKnown = true;
     base.rfOn = rfOn;
-    base.type = 0;
+    base.type = SignalType::Cw;
     return normalizeGenConfig(base, tracker);
 }
 
@@ -263,11 +262,7 @@ SweepConfig clampSweepForTracker(SweepConfig c, const DeviceModel& analyzerModel
         return c;
     const GenLimits l = trackerGeneratorLimits(tracker, t);
     const double o = t.offsetHz;
-    const bool high = c.inputPath == 1 && analyzerModel.hasHighInput;
-    double inputMin = high ? analyzerModel.highInMinHz : analyzerModel.lowInMinHz;
-    const double inputMax = high ? analyzerModel.highInMaxHz : analyzerModel.lowInMaxHz;
-    if (c.log) // as for the analyzer alone, a logarithmic sweep starts at 10 kHz or above
-        inputMin = std::max(inputMin, 10000.0);
+    const auto [inputMin, inputMax] = sweepRangeHz(c, analyzerModel);
     const double lo = std::max(l.minHz - o, inputMin);
     const double hi = std::min(l.maxHz - o, inputMax);
     if (!(hi - lo >= 10000))
@@ -276,6 +271,74 @@ SweepConfig clampSweepForTracker(SweepConfig c, const DeviceModel& analyzerModel
     range.setBounds(lo, hi, 10000);
     c.startHz = range.lo;
     c.stopHz = range.hi;
+    return c;
+}
+
+namespace {
+
+ModulationNote toneNote(const GenConfig& g, const DeviceInfo& device, bool depthDeviation) {
+    if (ctcssTone(g).valid)
+        return ModulationNote::CtcssTone;
+    if (!depthDeviation || g.type.value_or(SignalType::Cw) != SignalType::Fm)
+        return ModulationNote::None;
+    if (g.ctcss.value_or(false))
+        return ModulationNote::ToneOnlyBelow255;
+    if (!g.ctcss && g.modHz < kCtcssBelowModHz &&
+        firmwareVersion(device) > kFirmwareLowRateToneAfter)
+        return ModulationNote::DeviceMayAddTone;
+    return ModulationNote::None;
+}
+
+ModulationNote modulationNote(const GenConfig& g, const DeviceInfo& device, bool depthDeviation) {
+    switch (g.type.value_or(SignalType::Cw)) {
+    case SignalType::Am:
+        return depthDeviation ? toneNote(g, device, true) : ModulationNote::DepthAbout30;
+    case SignalType::Nfm:
+        return ModulationNote::Deviation3k;
+    case SignalType::Wfm:
+        return ModulationNote::Deviation75k;
+    case SignalType::Ext:
+        return ModulationNote::ExternalInput;
+    default:
+        return toneNote(g, device, depthDeviation);
+    }
+}
+
+} // namespace
+
+GeneratorControls generatorControls(const GenConfig& g, const DeviceInfo& device) {
+    GeneratorControls c;
+    const GenCaps* caps = device.model ? &device.model->gen : nullptr;
+    // Before the first device the panel offers the common types.
+    c.types =
+        caps ? generatorTypes(device)
+             : QList<SignalType>{SignalType::Cw, SignalType::Sweep, SignalType::Am, SignalType::Fm};
+    if (caps) {
+        c.maxLevelChangeDb = caps->maxLevelChangeDb;
+        c.maxModulationHz = caps->maxModulationHz;
+    }
+    c.highOutput = g.outputPath == OutputPath::High && caps && caps->highMaxHz > 0;
+
+    const SignalType type = g.type.value_or(SignalType::Cw);
+    if (!g.type)
+        c.page = GeneratorPage::Unknown;
+    else if (type == SignalType::Cw)
+        c.page = GeneratorPage::Cw;
+    else if (type == SignalType::Sweep)
+        c.page = GeneratorPage::Sweep;
+    else if (type == SignalType::Burst)
+        c.page = GeneratorPage::Burst;
+    else
+        c.page = GeneratorPage::Modulation;
+
+    const bool depthDeviation = caps && caps->hasDepthDeviation;
+    c.modRate = type != SignalType::Ext;
+    c.amDepth = depthDeviation && type == SignalType::Am;
+    c.fmDeviation = depthDeviation && type == SignalType::Fm;
+    c.ctcss = c.fmDeviation && g.ctcss.has_value();
+    c.ctcssEnabled = g.modHz < kCtcssBelowModHz;
+    c.note = modulationNote(g, device, depthDeviation);
+    c.burstAvailable = burstAvailable(g);
     return c;
 }
 

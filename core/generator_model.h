@@ -37,13 +37,15 @@ struct CtcssTone {
 inline constexpr double kSquareWaveFromHz = 823000000.0;
 // Above this frequency the output path (mixer or not) matters.
 inline constexpr double kPathMattersAboveHz = 1130000000.0;
+// Below this modulation rate an FM signal can carry the CTCSS tone.
+inline constexpr int kCtcssBelowModHz = 255;
 
-// Name of signal type 0 .. 7 ("CW" .. "Burst"); empty outside.
-QString genTypeName(int type);
+// Name of a signal type ("CW" .. "Burst"); empty outside the eight types.
+QString genTypeName(SignalType type);
 // Type whose name equals name ignoring case.
-std::optional<int> genTypeFromName(const QString& name);
+std::optional<SignalType> genTypeFromName(const QString& name);
 // Types the device offers: its model's types, then Burst when it reported burst support.
-QList<int> generatorTypes(const DeviceInfo& info);
+QList<SignalType> generatorTypes(const DeviceInfo& info);
 // Highest frequency of an output path, from the hardware text.
 double generatorMaxHz(const QString& hardware, bool mixer, bool harmonic);
 GenLimits generatorLimits(const GenConfig& g, const DeviceInfo& info);
@@ -70,6 +72,40 @@ SweepConfig clampSweepForTracker(SweepConfig c, const DeviceModel& analyzerModel
                                  const DeviceInfo& tracker, const TrackConfig& t);
 // Settle time per point in ms.
 int trackSettleMs(const TrackConfig& t, bool screenOff, int retune);
+// The signal section's page for a record.
+enum class GeneratorPage { Unknown, Cw, Sweep, Modulation, Burst };
+
+// The explanation under the modulation controls.
+enum class ModulationNote {
+    None,
+    DepthAbout30,     // AM without depth control
+    Deviation3k,      // NFM
+    Deviation75k,     // WFM
+    ExternalInput,    // Ext
+    CtcssTone,        // FM with the CTCSS tone on (ctcssTone is valid)
+    ToneOnlyBelow255, // CTCSS on, but the rate is too high for the tone
+    DeviceMayAddTone, // CTCSS unknown, low rate, firmware that adds the tone from its own menu
+};
+
+// What the generator panel shows for a record on a device: the type buttons, which signal
+// controls are shown or enabled, the page and the explanation. device is the last device the
+// panel knew (no model before the first connection).
+struct GeneratorControls {
+    QList<SignalType> types;
+    bool highOutput = false; // the HIGH connector: no AM, no external modulation, no level change
+    GeneratorPage page = GeneratorPage::Unknown;
+    bool modRate = true;
+    bool amDepth = false;
+    bool fmDeviation = false;
+    bool ctcss = false;        // the CTCSS box is shown...
+    bool ctcssEnabled = false; // ...and can be switched at this rate
+    ModulationNote note = ModulationNote::None;
+    bool burstAvailable = true; // burstAvailable(g)
+    double maxLevelChangeDb = 90;
+    int maxModulationHz = 10000;
+};
+GeneratorControls generatorControls(const GenConfig& g, const DeviceInfo& device);
+
 // Band class 0 .. 3 of hz for the tracker's output (sine, square, above path boundary,
 // LO harmonic).
 int generatorBand(const DeviceInfo& info, const TrackConfig& t, double hz);

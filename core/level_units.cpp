@@ -8,7 +8,8 @@ namespace {
 const char16_t* const kUnitTable[] = {
     u"dBm", u"dBmV", u"dB\u00b5V", u"dBW", u"W", u"mW", u"V", u"mV",
 };
-constexpr int kUnitCount = int(std::size(kUnitTable));
+static_assert(std::size(kUnitTable) == kLevelUnitCount);
+constexpr int kUnitCount = kLevelUnitCount;
 
 struct SiPrefix {
     double scale;
@@ -36,12 +37,24 @@ double logOffset(LevelUnit unit) {
 
 } // namespace
 
+bool isUnitIndex(int index) {
+    return index >= 0 && index < kUnitCount;
+}
+
+LevelUnit levelUnitAt(int index) {
+    return isUnitIndex(index) ? LevelUnit(index) : LevelUnit::Dbm;
+}
+
 bool isLogUnit(LevelUnit unit) {
     return static_cast<unsigned>(unit) <= 3;
 }
 
 bool isVoltageUnit(LevelUnit unit) {
     return unit == LevelUnit::Volt || unit == LevelUnit::Millivolt;
+}
+
+bool isMilliUnit(LevelUnit unit) {
+    return unit == LevelUnit::Milliwatt || unit == LevelUnit::Millivolt;
 }
 
 QString unitName(LevelUnit unit) {
@@ -116,4 +129,42 @@ QString formatLevel(LevelUnit unit, bool relative, double dBm) {
     }
     return QStringLiteral("%1 %2%3").arg(QString::number(v / row->scale, 'g', 3),
                                          QString::fromUtf16(row->text), unitName(unit));
+}
+
+double levelLimitToAxis(LevelUnit unit, bool normalized, double stored) {
+    if (isLogUnit(unit))
+        return convertLevel(unit, normalized, stored);
+    double value = stored;
+    if (isVoltageUnit(unit)) {
+        const double ohms = normalized ? 1 : 50;
+        value = std::copysign(std::sqrt(std::abs(stored) * ohms), stored);
+    }
+    return isMilliUnit(unit) && !normalized ? value * 1000 : value;
+}
+
+double axisToLevelLimit(LevelUnit unit, bool normalized, double axis) {
+    if (isLogUnit(unit))
+        return axis - convertLevel(unit, normalized, 0);
+    const double b = isMilliUnit(unit) && !normalized ? axis * 0.001 : axis;
+    if (isVoltageUnit(unit)) {
+        const double ohms = normalized ? 1 : 50;
+        return std::copysign(b * b / ohms, b);
+    }
+    return b;
+}
+
+LevelSpan fitLevelSpan(bool logUnit, LevelSpan stored, bool autoMin, bool autoMax, double lo,
+                       double hi) {
+    LevelSpan span = stored;
+    if ((autoMin || autoMax) && lo <= hi) {
+        // Logarithmic ends on 5 dB steps with 5 dB to spare; linear ones from zero, 10 % over.
+        if (autoMax)
+            span.top = logUnit ? std::ceil(hi / 5) * 5 + 5 : hi * 1.1;
+        if (autoMin)
+            span.bottom = logUnit ? std::floor(lo / 5) * 5 - 5 : 0;
+    }
+    // A linear bottom at or below zero still gets a top above it.
+    if (!(span.top > span.bottom))
+        span.top = logUnit ? span.bottom + 10 : span.bottom + std::abs(span.bottom) + 1e-12;
+    return span;
 }

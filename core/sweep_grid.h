@@ -29,6 +29,11 @@ struct SweepGrid {
 
     // True when log is set and 0 < startHz < stopHz.
     bool isLogarithmic() const;
+
+    // The grid part of a record that holds one (a sweep setting, a trace).
+    const SweepGrid& grid() const { return *this; }
+    // The five fields; doubles compare numerically.
+    bool operator==(const SweepGrid& o) const = default;
 };
 
 // Number of linear pieces the device link scans for a logarithmic sweep.

@@ -34,17 +34,26 @@ double nearestRbw(double rbwKhz, const QList<double>& offered) {
 
 } // namespace
 
+std::pair<double, double> inputRangeHz(const SweepConfig& c, const DeviceModel& model) {
+    if (model.hasHighInput && c.inputPath == InputPath::High)
+        return {model.highInMinHz, model.highInMaxHz};
+    return {model.lowInMinHz, model.lowInMaxHz};
+}
+
+std::pair<double, double> sweepRangeHz(const SweepConfig& c, const DeviceModel& model) {
+    auto [min, max] = inputRangeHz(c, model);
+    if (c.log)
+        min = std::max(min, kMinSpanHz); // the lowest start of a logarithmic sweep
+    return {min, max};
+}
+
 SweepConfig normalizeSweepConfig(SweepConfig c, const DeviceModel& model) {
     if (!model.hasHighInput)
-        c.inputPath = 0;
+        c.inputPath = InputPath::Low;
     if (!model.hasLna)
         c.lna = false;
 
-    const bool high = model.hasHighInput && c.inputPath == 1;
-    double min = high ? model.highInMinHz : model.lowInMinHz;
-    const double max = high ? model.highInMaxHz : model.lowInMaxHz;
-    if (c.log)
-        min = std::max(min, kMinSpanHz);
+    const auto [min, max] = sweepRangeHz(c, model);
     // Non-finite ends would pass every clamp; they take the input's limits.
     if (!std::isfinite(c.startHz))
         c.startHz = min;

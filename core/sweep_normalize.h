@@ -5,8 +5,14 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 struct DeviceModel;
+
+// Lowest and highest frequency of the input c uses on model (HIGH only where there is one).
+std::pair<double, double> inputRangeHz(const SweepConfig& c, const DeviceModel& model);
+// The same, with a logarithmic sweep starting at 10 kHz or above.
+std::pair<double, double> sweepRangeHz(const SweepConfig& c, const DeviceModel& model);
 
 // c clamped to what the model can scan: input, amplifier, range, points, RBW,
 // attenuation and external gain.

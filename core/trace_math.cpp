@@ -30,7 +30,7 @@ double Trace::levelAt(double hz) const {
     return levels[i] * (1 - w) + levels[i + 1] * w;
 }
 
-PeakPoint tracePeak(const Trace& trace, bool max) {
+int extremumIndex(const Trace& trace, bool max) {
     int best = -1;
     for (int i = 0; i < trace.levels.size(); ++i) {
         const double y = trace.levels[i];
@@ -39,6 +39,15 @@ PeakPoint tracePeak(const Trace& trace, bool max) {
         if (best < 0 || (max ? y > trace.levels[best] : y < trace.levels[best]))
             best = i;
     }
+    return best;
+}
+
+int peakIndex(const Trace& trace) {
+    return extremumIndex(trace, true);
+}
+
+PeakPoint tracePeak(const Trace& trace, bool max) {
+    const int best = extremumIndex(trace, max);
     if (best < 0)
         return {kNaN, kNaN};
     return refinePeak(trace, best);

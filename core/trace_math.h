@@ -8,6 +8,12 @@ struct PeakPoint {
     double level;
 };
 
+// Index of the highest (max) or lowest level that is a number, the first of equal ones; -1
+// when there is none.
+int extremumIndex(const Trace& trace, bool max);
+// Index of the highest level that is a number, the first of equal ones; -1 when there is none.
+int peakIndex(const Trace& trace);
+
 // The highest (max) or lowest non-NaN point of the trace, refined by refinePeak; the first
 // of equal extremes counts.
 PeakPoint tracePeak(const Trace& trace, bool max);

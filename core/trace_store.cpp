@@ -15,11 +15,6 @@ double powerOf(double dbm) {
     return std::exp(dbm * kLn10By10);
 }
 
-bool sameGrid(const SweepGrid& a, const SweepGrid& b) {
-    return a.startHz == b.startHz && a.stopHz == b.stopHz && a.points == b.points &&
-           a.log == b.log && a.segments == b.segments;
-}
-
 const Trace& emptyTrace() {
     static const Trace empty;
     return empty;
@@ -27,19 +22,32 @@ const Trace& emptyTrace() {
 
 } // namespace
 
+HoldMode holdModeAt(int index) {
+    return HoldMode(std::clamp(index, int(HoldMode::Off), int(HoldMode::Min)));
+}
+
+int averageCountAt(int index) {
+    return 1 << std::clamp(index, 0, kAverageChoices - 1);
+}
+
+int averageIndexOf(int count) {
+    const int index = int(std::floor(std::log2(double(std::max(count, 1)))));
+    return std::clamp(index, 0, kAverageChoices - 1);
+}
+
 void TraceStore::accept(const SweepFrame& frame) {
     const Trace& in = frame.trace;
     const int n = std::max(in.points, 0);
     const int given = int(std::min<qsizetype>(n, in.levels.size()));
 
-    if (!sameGrid(in, live_) || live_.levels.size() != n) {
+    if (in.grid() != live_.grid() || live_.levels.size() != n) {
         restart();
         static_cast<SweepGrid&>(live_) = in;
         live_.levels = QList<double>(n, kNaN);
     }
     if (powerSum_.size() != n)
         powerSum_ = QList<double>(n, 0.0);
-    if (holdMode_ != 0 && hold_.size() != n)
+    if (holdMode_ != HoldMode::Off && hold_.size() != n)
         hold_ = QList<double>(n, kNaN);
 
     const bool averaging = averageCount_ > 1;
@@ -53,7 +61,7 @@ void TraceStore::accept(const SweepFrame& frame) {
 
     const int measured = std::max(0, std::min(frame.filled, given));
     double* out = live_.levels.data();
-    double* held = holdMode_ != 0 ? hold_.data() : nullptr;
+    double* held = holdMode_ != HoldMode::Off ? hold_.data() : nullptr;
     const double* sum = powerSum_.constData();
     const double* raw = in.levels.constData();
     for (int i = 0; i < measured; ++i) {
@@ -69,7 +77,8 @@ void TraceStore::accept(const SweepFrame& frame) {
         if (held) {
             const double h = held[i];
             if (!std::isnan(h))
-                level = holdMode_ == 1 ? (level > h ? level : h) : (level < h ? level : h);
+                level =
+                    holdMode_ == HoldMode::Max ? (level > h ? level : h) : (level < h ? level : h);
             held[i] = level;
         }
         out[i] = level;
@@ -116,7 +125,7 @@ void TraceStore::setAverage(int n) {
     completeSweeps_ = 0;
 }
 
-void TraceStore::setHold(int mode) {
+void TraceStore::setHold(HoldMode mode) {
     holdMode_ = mode;
     hold_.clear();
 }
@@ -144,7 +153,7 @@ Trace TraceStore::normalized(const Trace& t) const {
     Trace out = t;
     if (reference_.levels.isEmpty() || t.levels.isEmpty())
         return out;
-    const bool onGrid = sameGrid(t, reference_);
+    const bool onGrid = t.grid() == reference_.grid();
     for (qsizetype i = 0; i < out.levels.size(); ++i) {
         double r = kNaN;
         if (onGrid)

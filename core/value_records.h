@@ -11,6 +11,24 @@
 
 struct DeviceModel;
 
+// Analyzer input: LOW, or HIGH on the editions that have one. The numbers are the stored forms.
+enum class InputPath : int { Low = 0, High = 1 };
+
+// Generator output connector of the basic edition: LOW or HIGH.
+enum class OutputPath : int { Low = 0, High = 1 };
+
+// Signal type of the generator, in the order of the type buttons and the settings names.
+enum class SignalType : int {
+    Cw = 0,
+    Sweep = 1,
+    Am = 2,
+    Fm = 3,
+    Nfm = 4,
+    Wfm = 5,
+    Ext = 6,
+    Burst = 7
+};
+
 // Analyzer sweep settings.
 struct SweepConfig : SweepGrid {
     SweepConfig() : SweepGrid{88000000.0, 108000000.0, 450, false, 0} {}
@@ -18,11 +36,11 @@ struct SweepConfig : SweepGrid {
     double rbwKhz = 0; // 0 = automatic
     int attenDb = -1;  // -1 = automatic
     bool lna = false;
-    int inputPath = 0; // 0 = LOW input, 1 = HIGH input
+    InputPath inputPath = InputPath::Low;
     double extGainDb = 0;
 
-    bool operator==(const SweepConfig& o) const;
-    bool operator!=(const SweepConfig& o) const { return !(*this == o); }
+    // Field by field; doubles compare numerically (NaN never equals, +0 equals -0).
+    bool operator==(const SweepConfig& o) const = default;
 };
 
 // A measured or stored trace: a grid with one level per point in dBm, NaN where unknown.
@@ -30,6 +48,8 @@ struct Trace : SweepGrid {
     QList<double> levels;
 
     bool isEmpty() const { return levels.isEmpty(); }
+    // Not compared as a whole: compare grid() or the levels, whichever is meant.
+    bool operator==(const Trace& o) const = delete;
     // Level at hz by linear interpolation; NaN without levels or outside start .. stop.
     double levelAt(double hz) const;
 };
@@ -45,7 +65,7 @@ struct SweepFrame {
 
 // Signal-generator settings.
 struct GenConfig {
-    int outputPath = 0; // basic edition: 0 = LOW, 1 = HIGH output
+    OutputPath outputPath = OutputPath::Low; // HIGH only on the basic edition
     bool mixer = true;
     bool harmonic = false;
     double freqHz = 433920000.0;
@@ -53,7 +73,7 @@ struct GenConfig {
     bool levelKnown = true;
     double extGainDb = 0;
     std::optional<bool> rfOn;
-    std::optional<int> type; // 0 CW, 1 Sweep, 2 AM, 3 FM, 4 NFM, 5 WFM, 6 Ext, 7 Burst
+    std::optional<SignalType> type;
     double spanHz = 10000000.0;
     double sweepS = 2;
     double levelChangeDb = 0;
@@ -65,8 +85,8 @@ struct GenConfig {
     int burstCount = 0;
     std::optional<bool> ctcss;
 
-    bool operator==(const GenConfig& o) const;
-    bool operator!=(const GenConfig& o) const { return !(*this == o); }
+    // Field by field; two empty optionals are equal.
+    bool operator==(const GenConfig& o) const = default;
 };
 
 // Tracking-generator settings.
@@ -78,8 +98,7 @@ struct TrackConfig {
     bool harmonic = false;
     double offsetHz = 0;
 
-    bool operator==(const TrackConfig& o) const;
-    bool operator!=(const TrackConfig& o) const { return !(*this == o); }
+    bool operator==(const TrackConfig& o) const = default;
 };
 
 // What one connection learned about a device.

@@ -1,6 +1,7 @@
 #include "device/device_link.h"
 
 #include "core/device_model.h"
+#include "core/device_replies.h"
 #include "core/sweep_normalize.h"
 
 #include <cmath>
@@ -8,9 +9,9 @@
 QList<QByteArray> DeviceLink::analyzerCommands(const SweepConfig& c, AnalyzerMirror& mirror,
                                                const DeviceModel& model) {
     QList<QByteArray> out;
-    const int path = model.hasHighInput ? c.inputPath : 0;
+    const InputPath path = model.hasHighInput ? c.inputPath : InputPath::Low;
     if (mirror.inputPath != path) {
-        out << (path == 1 ? "mode high input" : "mode low input");
+        out << (path == InputPath::High ? "mode high input" : "mode low input");
         // Switching the input resets the device's other analyzer settings.
         AnalyzerMirror after;
         after.inputPath = path;
@@ -45,53 +46,44 @@ QList<QByteArray> DeviceLink::analyzerCommands(const SweepConfig& c, AnalyzerMir
 }
 
 QByteArray DeviceLink::interfaceTitle() const {
-    if (isTracker)
-        return "Tracking generator";
-    if (tracker && tracker->handshakeDone)
-        return "Spectrum analyzer";
-    return QByteArray();
+    return tracking.interfaceTitle();
 }
 
 DeviceLink::Cmd DeviceLink::uiCommand(bool off) {
-    Cmd cmd;
-    cmd.timeoutMs = kTextTimeoutMs;
-    if (!off) {
-        cmd.text = "ui on";
-    } else if (!uiTitleSupported) {
-        cmd.text = "ui off";
-    } else {
-        cmd.text = "ui off \"" + interfaceTitle() + '"';
-        cmd.done = [this](bool, const QStringList& lines) {
-            if (!lines.join(QLatin1Char(' ')).contains(QLatin1String("usage")))
-                return;
-            // The device has no titled form: use the plain one from now on.
-            uiTitleSupported = false;
-            uiOff = false;
-            pump();
-        };
-    }
+    if (!off)
+        return uiOnCommand();
+    if (!shell.titleSupported())
+        return uiOffCommand(std::nullopt);
+    Cmd cmd = uiOffCommand(interfaceTitle());
+    cmd.done = [this](bool, const QStringList& lines) {
+        if (!lines.join(QLatin1Char(' ')).contains(QLatin1String("usage")))
+            return;
+        // The device has no titled form: use the plain one from now on.
+        shell.titleRefused();
+        pump();
+    };
     return cmd;
 }
 
 bool DeviceLink::uiTitleStale() const {
-    return uiOff && uiTitleSupported && interfaceTitle() != uiTitle;
+    return shell.isUiOff() && shell.titleSupported() && interfaceTitle() != shell.title();
 }
 
 DeviceLink::Cmd DeviceLink::extGainRead() {
     return textCommand("ext_gain", [this](bool ok, const QStringList& lines) {
-        if (ok && !lines.join(QLatin1Char(' ')).contains(QLatin1Char('?')))
-            info.extGainDb = parseSiValue(lines);
+        if (ok)
+            info.extGainDb = parseExtGainReply(lines);
     });
 }
 
 void DeviceLink::probeGenerator(const QStringList& lines) {
-    const QString joined = lines.join(QLatin1Char(' '));
-    if (!joined.contains(QLatin1String("usage: level")))
+    const LevelProbe probe = parseLevelProbe(lines);
+    if (!probe.generatorActive)
         return;
     info.generatorActive = true;
-    info.highOutput = joined.contains(QLatin1String("-38"));
+    info.highOutput = probe.highOutput;
     info.generatorExtGainDb = info.extGainDb;
-    pending.prepend(textCommand("sweeptime", [this](bool ok, const QStringList& answer) {
+    commandQueue.prepend(textCommand("sweeptime", [this](bool ok, const QStringList& answer) {
         if (ok)
             info.sweepTimeS = parseSiValue(answer);
     }));

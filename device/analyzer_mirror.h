@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/value_records.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -8,7 +10,7 @@
 // What a device is known to hold of the analyzer settings; an empty field is not known
 // and makes the next comparison send that setting.
 struct AnalyzerMirror {
-    std::optional<int> inputPath; // 1 after "mode high input", 0 after "mode low input"
+    std::optional<InputPath> inputPath; // after "mode high input" or "mode low input"
     std::optional<bool> lna;
     std::optional<int> attenDb;   // negative: automatic
     std::optional<double> rbwKhz; // 0 or less: automatic

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kBaudRate = 576000;
-constexpr int kBatteryPeriodMs = 6000;
 constexpr int kFarewellWriteMs = 200;
 
 // On Linux a vanished port reports ReadError (a pseudo-terminal whose other end closed
@@ -29,29 +28,16 @@ std::optional<double> captureNumber(const QString& port, const QRegularExpressio
 
 } // namespace
 
-bool isDeviceUsbId(quint16 vendorId, quint16 productId) {
-    return (vendorId == 0x0483 && productId == 0x5740) ||
-           (vendorId == 0x1781 && productId == 0x0A44);
-}
-
 DeviceLink::DeviceLink(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
-    replyTimer.setSingleShot(true);
-    connect(&replyTimer, &QTimer::timeout, this, &DeviceLink::onReplyTimeout);
-    batteryTimer.setInterval(kBatteryPeriodMs);
-    connect(&batteryTimer, &QTimer::timeout, this, [this] {
-        batteryDue = true;
-        pump();
-    });
-    // The quiet time and the holdoff are minimums: a coarse timer may fire early.
-    drainTimer.setSingleShot(true);
-    drainTimer.setTimerType(Qt::PreciseTimer);
-    drainTimer.setInterval(kDrainQuietMs);
-    connect(&drainTimer, &QTimer::timeout, this, &DeviceLink::onDrainTimeout);
-    holdoffTimer.setSingleShot(true);
-    holdoffTimer.setTimerType(Qt::PreciseTimer);
-    holdoffTimer.setInterval(kHoldoffMs);
-    connect(&holdoffTimer, &QTimer::timeout, this, &DeviceLink::pump);
+    connect(&commandQueue, &CommandQueue::replyTimedOut, this, &DeviceLink::onReplyTimeout);
+    connect(&commandQueue, &CommandQueue::drainEnded, this, &DeviceLink::onDrainEnded);
+    connect(&commandQueue, &CommandQueue::holdoffEnded, this, &DeviceLink::pump);
+    connect(&commandQueue, &CommandQueue::busyChanged, this, &DeviceLink::busyChanged);
+    connect(&batteryPoll, &BatteryPoll::due, this, &DeviceLink::pump);
+    connect(&screenStream, &ScreenStream::screen, this, &DeviceLink::screen);
+    connect(&screenStream, &ScreenStream::touchDue, this, &DeviceLink::flushTouch);
+    connect(&tracking, &TrackingDriver::settled, this, &DeviceLink::measureTrackPoint);
 }
 
 DeviceLink::~DeviceLink() {
@@ -63,10 +49,8 @@ void DeviceLink::open(QString port) {
     info = DeviceInfo();
     info.port = port;
     analyzerMirror = AnalyzerMirror();
-    generatorMirror = GeneratorMirror();
-    activity = Analyzer;
-    uiTitle.clear();
-    uiTitleSupported = true;
+    generatorPump.resetForOpen();
+    shell.resetForOpen();
 
     QIODevice* device =
         port.startsWith(QLatin1String("sim:")) ? openSimulator(port) : openSerialPort(port);
@@ -77,7 +61,7 @@ void DeviceLink::open(QString port) {
     // Ends a sweep block the device may still be sending.
     transport->write("abort\r");
     startDrain();
-    batteryTimer.start();
+    batteryPoll.start();
     handshake();
 }
 
@@ -133,10 +117,7 @@ void DeviceLink::close() {
 }
 
 void DeviceLink::shutdown(const QString& reason) {
-    replyTimer.stop();
-    batteryTimer.stop();
-    drainTimer.stop();
-    holdoffTimer.stop();
+    batteryPoll.stop();
 
     QIODevice* old = transport;
     transport = nullptr;
@@ -144,16 +125,8 @@ void DeviceLink::shutdown(const QString& reason) {
         disconnect(old, nullptr, this, nullptr);
         auto* serial = qobject_cast<QSerialPort*>(old);
         if (!(serial && portIsGone(serial->error()))) {
-            if (sweepNeedsAbort())
-                old->write("abort\r");
-            if (remote)
-                old->write("refresh off\r");
-            if (trackerOutputOn && handshakeDone)
-                old->write("output off\r");
-            if (uiOff && handshakeDone)
-                old->write("ui on\r");
-            if (paused && handshakeDone)
-                old->write("resume\r");
+            for (const QByteArray& line : shell.farewellLines(sweepNeedsAbort(), handshakeDone))
+                old->write(line + '\r');
             if (serial)
                 serial->waitForBytesWritten(kFarewellWriteMs);
         }
@@ -161,16 +134,13 @@ void DeviceLink::shutdown(const QString& reason) {
         old->deleteLater();
     }
 
-    pending.clear();
-    inFlight.reset();
+    commandQueue.clear();
     parser.reset();
-    trackerOutputOn = false;
-    piece = -1;
-    remote = false;
-    draining = false;
-    paused = false;
-    uiOff = false;
+    shell.resetForShutdown();
+    screenStream.reset();
+    sweep.stop();
     handshakeDone = false;
+    stopTracking(true);
     if (scanMode != Off) {
         scanMode = Off;
         emit scanChanged(Off);
@@ -188,9 +158,7 @@ void DeviceLink::onPortError(QSerialPort* port, QSerialPort::SerialPortError err
 
 void DeviceLink::startDrain() {
     parser.reset();
-    draining = true;
-    drainClock.start();
-    drainTimer.start(kDrainQuietMs);
+    commandQueue.startDrain();
 }
 
 void DeviceLink::setConfig(SweepConfig c) {

@@ -1,21 +1,27 @@
 #pragma once
 
+#include "core/device_states.h"
 #include "core/value_records.h"
 #include "device/analyzer_mirror.h"
-#include "device/generator_mirror.h"
+#include "device/battery_poll.h"
+#include "device/command_queue.h"
+#include "device/generator_pump.h"
+#include "device/port_identity.h"
+#include "device/screen_stream.h"
+#include "device/shell_command.h"
 #include "device/shell_parser.h"
+#include "device/shell_state.h"
+#include "device/sweep_assembler.h"
+#include "device/tracking_driver.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -23,38 +29,25 @@
 class QIODevice;
 struct DeviceModel;
 
-// True for the USB vendor and product ids of the device's serial port.
-bool isDeviceUsbId(quint16 vendorId, quint16 productId);
-
 // Drives the text shell of one device over one serial port, or over the in-process
 // simulator for ports named "sim:...". Lives in the link thread with its transport and all
-// its timers; requests arrive as queued slot calls, results leave as signals. Exactly one
-// command is in flight at a time.
+// its timers; requests arrive as queued slot calls, results leave as signals. It coordinates
+// small parts: the command queue (one command in flight), the sweep assembler, the shell
+// state, the battery poll, the generator pump, the tracking driver and the screen stream.
 class DeviceLink : public QObject {
     Q_OBJECT
 
 public:
-    enum Scan { Off = 0, Once = 1, Continuous = 2 };
-    Q_ENUM(Scan)
-    enum Activity { Analyzer = 0, Generator = 1 };
-    Q_ENUM(Activity)
-
-    // One shell command with its answer form and completion.
-    struct Cmd {
-        QByteArray text; // without CR, Latin-1; empty: a marker that is never written
-        int kind = 0;    // 0 text lines, 1 sweep block, 2 screen capture
-        int captureBytes = 0;
-        int timeoutMs = 0;
-        std::function<void(bool ok, const QStringList& lines)> done;
-        bool user = false;   // typed by the user
-        bool tuning = false; // retunes a tracking generator
-        int points = 0;      // samples a sweep block must hold
-        bool collect = false;
-        bool completesFrame = false;
-    };
+    using Scan = ScanMode;
+    using Activity = ::Activity;
+#ifndef Q_MOC_RUN
+    using enum ScanMode;
+    using enum ::Activity;
+#endif
+    using Cmd = ShellCommand;
 
     // Most answer lines kept for one command.
-    static constexpr int kMaxReplyLines = 1000;
+    static constexpr int kMaxReplyLines = CommandQueue::kMaxReplyLines;
 
     explicit DeviceLink(QObject* parent = nullptr);
     ~DeviceLink() override;
@@ -69,26 +62,65 @@ public:
     static bool isRefusal(const QStringList& lines);
 
     // Read-only views for the session and for tests.
-    const DeviceInfo& deviceInfo() const { return info; }
-    bool isOpen() const { return transport != nullptr; }
-    bool isHandshakeDone() const { return handshakeDone; }
-    bool isBusy() const { return busy; }
-    bool isBatteryTimerActive() const { return batteryTimer.isActive(); }
-    const SweepConfig& sweepConfig() const { return config; }
-    const GenConfig& generatorConfig() const { return genConfig; }
-    const TrackConfig& trackingConfig() const { return trackConfig; }
-    int currentScan() const { return scanMode; }
-    int currentActivity() const { return activity; }
-    const SweepFrame& currentFrame() const { return sweepFrame; }
-    bool isTrackerLink() const { return isTracker; }
+    const DeviceInfo& deviceInfo() const {
+        return info;
+    }
+    bool isOpen() const {
+        return transport != nullptr;
+    }
+    bool isHandshakeDone() const {
+        return handshakeDone;
+    }
+    bool isBusy() const {
+        return commandQueue.isBusy();
+    }
+    bool isBatteryTimerActive() const {
+        return batteryPoll.isActive();
+    }
+    const SweepConfig& sweepConfig() const {
+        return config;
+    }
+    const GenConfig& generatorConfig() const {
+        return generatorPump.config();
+    }
+    const GeneratorMirror& generatorMirror() const {
+        return generatorPump.mirror();
+    }
+    const TrackConfig& trackingConfig() const {
+        return tracking.config();
+    }
+    ScanMode currentScan() const {
+        return scanMode;
+    }
+    Activity currentActivity() const {
+        return generatorPump.activity();
+    }
+    const SweepFrame& currentFrame() const {
+        return sweep.frame();
+    }
+    bool isTrackerLink() const {
+        return tracking.servesAsTracker();
+    }
+    // The device's screen as captures and the stream have painted it so far.
+    const QImage& screenImage() const {
+        return screenStream.image();
+    }
+    // Live remote-screen mode, as last asked for.
+    bool isRemoteLive() const {
+        return screenStream.isLive();
+    }
+    // Tracking runs with the system timer resolution raised.
+    bool isTimerResolutionRaised() const {
+        return tracking.isTimerResolutionRaised();
+    }
 
 signals:
     void opened(DeviceInfo info);
-    void activityChanged(int activity);
+    void activityChanged(Activity activity);
     void generatorAdopted(GenConfig g);
     void closed(QString reason);
     void frame(SweepFrame f);
-    void scanChanged(int mode);
+    void scanChanged(ScanMode mode);
     void busyChanged(bool busy);
     void reply(QString command, QStringList lines);
     void battery(int mV);
@@ -102,13 +134,13 @@ public slots:
     void open(QString port);
     void close();
     void setConfig(SweepConfig c);
-    void setScan(int mode);
+    void setScan(ScanMode mode);
     void send(QString command);
     void capture();
     void setRemote(bool on);
     void touch(QPoint lcd, bool down);
     void simTouch();
-    void setActivity(int activity);
+    void setActivity(Activity activity);
     void setGenerator(GenConfig g);
     void triggerBurst();
     void setScreenOffWhileScanning(bool on);
@@ -117,13 +149,12 @@ public slots:
 public:
     // Makes other this link's tracking generator; called before the link thread starts.
     void setTracker(DeviceLink* other);
+    // Tracker side of the pairing: the analyzer link's copy of the tracking settings.
+    void takeTrackConfig(const TrackConfig& t) {
+        tracking.takeConfig(t);
+    }
 
 private:
-    static constexpr int kTextTimeoutMs = 3000; // reply time-out of a text command
-    static constexpr int kDrainQuietMs = 150;   // a drain ends after this much quiet...
-    static constexpr int kDrainLimitMs = 3000;  // ...and is not extended after this
-    static constexpr int kHoldoffMs = 300;      // pause after some commands on old firmware
-
     // Lifecycle (device_link.cpp).
     QIODevice* openSimulator(const QString& port);
     QIODevice* openSerialPort(const QString& port);
@@ -131,40 +162,75 @@ private:
     void onPortError(QSerialPort* port, QSerialPort::SerialPortError error);
     void startDrain();
 
-    // Command queue (device_link_queue.cpp).
+    // Command queue and dispatch (device_link_queue.cpp).
     void queue(Cmd cmd);
-    void queueChecked(const QList<QByteArray>& commands, bool generator);
+    // Setting commands whose answers are checked for a refusal: analyzer settings, and
+    // generator batches, whose refused or lost commands go back to the generator pump.
+    void queueChecked(const QList<QByteArray>& commands);
+    void queueChecked(const GeneratorBatch& batch);
     void pump();
     void pumpStep();
     void dispatch(Cmd cmd);
     void finish(bool ok);
     void onReplyTimeout();
-    void onDrainTimeout();
+    void onDrainEnded();
     void onReadyRead();
     void handleMessage(const ShellMessage& msg);
     void updateBusy();
     void writeLine(const QByteArray& text);
-    void removeQueued(const char* prefix);
+    void removeQueued(ShellEffect effect);
     void removeQueuedUiOn();
-    void checkRefusal(bool ok, const QStringList& lines, const QByteArray& text, bool generator);
-    Cmd batteryPoll();
-    // A text command with the usual reply time-out and an optional completion.
-    static Cmd textCommand(const QByteArray& text,
-                           std::function<void(bool ok, const QStringList& lines)> done = {});
+    // Reports a refused setting command; true when it was refused.
+    bool checkRefusal(const QStringList& lines, const QByteArray& text);
+    void checkGeneratorReply(bool ok, const QStringList& lines, const GeneratorBatch& batch,
+                             qsizetype index);
 
     // Sweeps and frames (device_link_sweep.cpp).
+    void applyScan(ScanMode mode);
     void startSweep();
-    bool sweepInFlight() const { return inFlight && inFlight->kind == 1; }
+    bool sweepInFlight() const;
     // A sweep block is still arriving and nothing has asked the device to end it yet.
-    bool sweepNeedsAbort() const { return sweepInFlight() && !blockEnded && !abortSent; }
+    bool sweepNeedsAbort() const;
     void onSamples(const QList<qint16>& samples);
     void onBlockEnd(int count);
     void finishPiece(int donePiece, int doneSeq, const QStringList& lines);
     void checkInterfaceBack(const QByteArray& line);
 
+    // Screen capture, remote screen and touch (device_link_screen.cpp).
+    void showCapture(QSize size);
+    void endRemote();
+    void flushTouch();
+
+    // Tracking sweep, analyzer side (device_link_tracking.cpp).
+    void pumpTracking();
+    void onPointTuned(int doneSeq, TrackingDriver::Retune retune, bool ok);
+    void measureTrackPoint();
+    void finishTrackPoint(int doneSeq, bool ok, const QStringList& lines);
+    void stopTracking(bool restore);
+    void onTrackerClosed();
+
+    // Tracking generator side, reached only through the analyzer's TrackerPort.
+    friend class TrackerPort;
+    bool trackerReady() const;
+    void tune(double hz, bool setLevel, bool withSweep, std::function<void(bool ok)> done);
+    void releaseTracker(bool on, double level, double hz);
+    // The output off at its last frequency and level.
+    void releaseOutput();
+
+    // Frequency alignment of the tracker (device_link_alignment.cpp).
+    void pumpAlign();
+    void alignScan(double centerHz, double halfSpanHz, double rbwKhz, double stepHz,
+                   double minPeakDb, std::function<void(std::optional<double> hz)> done);
+    void nextAlignCandidate();
+    void finishAlign(std::optional<double> ppb);
+    void cancelAlign();
+
     // Generator activity (device_link_activity.cpp).
     void pumpGenerator();
+    void adoptGenerator();
     void dropTuningCommands();
+    // A tracking generator that generates wants its screen off while the user lets it.
+    bool trackerWantsScreenOff() const;
 
     // Analyzer commands (analyzer_commands.cpp).
     QByteArray interfaceTitle() const;
@@ -179,46 +245,17 @@ private:
 
     QIODevice* transport = nullptr;
     ShellParser parser;
-    QList<Cmd> pending;
-    std::optional<Cmd> inFlight;
-    bool echoSeen = false;
-    bool blockEnded = false;
-    QStringList replyLines;
-    QByteArray captureData;
-    bool captureRle = false;
-    QTimer replyTimer{this};
-    QTimer batteryTimer{this};
-    QTimer drainTimer{this};
-    bool draining = false;
-    QTimer holdoffTimer{this};
+    CommandQueue commandQueue{this};
+    ShellState shell;
+    SweepAssembler sweep;
+    BatteryPoll batteryPoll{this};
+    GeneratorPump generatorPump;
+    TrackingDriver tracking{this};
+    ScreenStream screenStream{this};
     DeviceInfo info;
     bool handshakeDone = false;
     SweepConfig config;
     AnalyzerMirror analyzerMirror;
-    int activity = Analyzer;
-    GenConfig genConfig;
-    GeneratorMirror generatorMirror;
-    int genSavedScan = Off;
-    int scanMode = Off;
-    bool paused = false;
-    bool uiOff = false;
-    QByteArray uiTitle;
-    bool uiTitleSupported = true;
+    ScanMode scanMode = Off;
     bool screenOffWhileScanning = true;
-    bool abortSent = false;
-    int expectedPoints = 0;
-    int piece = -1;
-    QPointer<DeviceLink> tracker;
-    TrackConfig trackConfig;
-    bool isTracker = false;
-    bool trackerOutputOn = false;
-    bool userTookOver = false;
-    bool busy = false;
-    bool batteryDue = false;
-    SweepFrame sweepFrame;
-    QElapsedTimer sweepClock;
-    QElapsedTimer partialClock;
-    QElapsedTimer drainClock;
-    QElapsedTimer commandClock;
-    bool remote = false;
 };

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace {
 
 // Older firmware needs a pause after these generator commands before it takes the next.
@@ -16,25 +18,23 @@ bool needsHoldoff(const QByteArray& text) {
 } // namespace
 
 void DeviceLink::queue(Cmd cmd) {
-    pending.append(std::move(cmd));
+    commandQueue.append(std::move(cmd));
     pump();
 }
 
-DeviceLink::Cmd
-DeviceLink::textCommand(const QByteArray& text,
-                        std::function<void(bool ok, const QStringList& lines)> done) {
-    Cmd cmd;
-    cmd.text = text;
-    cmd.timeoutMs = kTextTimeoutMs;
-    cmd.done = std::move(done);
-    return cmd;
+void DeviceLink::queueChecked(const QList<QByteArray>& commands) {
+    for (const QByteArray& text : commands)
+        commandQueue.append(textCommand(
+            text, [this, text](bool, const QStringList& lines) { checkRefusal(lines, text); }));
+    pump();
 }
 
-void DeviceLink::queueChecked(const QList<QByteArray>& commands, bool generator) {
-    for (const QByteArray& text : commands)
-        pending.append(
-            textCommand(text, [this, text, generator](bool ok, const QStringList& lines) {
-                checkRefusal(ok, lines, text, generator);
+void DeviceLink::queueChecked(const GeneratorBatch& batch) {
+    const auto shared = std::make_shared<const GeneratorBatch>(batch);
+    for (qsizetype i = 0; i < batch.commands.size(); ++i)
+        commandQueue.append(
+            textCommand(batch.commands[i], [this, shared, i](bool ok, const QStringList& lines) {
+                checkGeneratorReply(ok, lines, *shared, i);
             }));
     pump();
 }
@@ -44,16 +44,30 @@ bool DeviceLink::isRefusal(const QStringList& lines) {
     return first.endsWith(QLatin1Char('?')) || first.startsWith(QLatin1String("usage"));
 }
 
-void DeviceLink::checkRefusal(bool ok, const QStringList& lines, const QByteArray& text,
-                              bool generator) {
-    if (isRefusal(lines)) {
-        const QString first = lines.value(0);
-        emit message(
-            QStringLiteral("Brelix refused '%1': %2").arg(QString::fromLatin1(text), first));
+bool DeviceLink::checkRefusal(const QStringList& lines, const QByteArray& text) {
+    if (!isRefusal(lines))
+        return false;
+    emit message(
+        QStringLiteral("Brelix refused '%1': %2").arg(QString::fromLatin1(text), lines.value(0)));
+    return true;
+}
+
+void DeviceLink::checkGeneratorReply(bool ok, const QStringList& lines, const GeneratorBatch& batch,
+                                     qsizetype index) {
+    const QByteArray& text = batch.commands[index];
+    if (checkRefusal(lines, text)) {
+        // The device still holds what it held: the mirror and the record say so.
+        if (!info.model)
+            return;
+        if (const std::optional<GenConfig> held =
+                generatorPump.refused(text, batch.before[index], batch.epoch, *info.model))
+            emit generatorAdopted(*held);
         return;
     }
-    if (!ok && generator && activity == Generator)
-        updateGeneratorMirror(text, generatorMirror);
+    if (!ok && generatorPump.isGenerating())
+        generatorPump.forget(text);
+    else if (ok && text == "output off")
+        shell.outputOffConfirmed();
 }
 
 void DeviceLink::pump() {
@@ -61,58 +75,63 @@ void DeviceLink::pump() {
     updateBusy();
 }
 
+// The next action of an idle link: a queued command, a battery poll, the generator's work, or
+// the commands that prepare a sweep and then its next piece.
 void DeviceLink::pumpStep() {
-    if (!transport || inFlight || draining || holdoffTimer.isActive())
+    if (!transport || !commandQueue.isLineFree())
         return;
-    if (!pending.isEmpty()) {
-        dispatch(pending.takeFirst());
+    if (commandQueue.hasPending()) {
+        dispatch(commandQueue.takeNext());
         return;
     }
     if (!handshakeDone)
         return;
-    const bool cwOrAnalyzer = activity == Analyzer || (genConfig.type && *genConfig.type == 0);
-    if (batteryDue && !remote && cwOrAnalyzer) {
-        batteryDue = false;
-        queue(batteryPoll());
+    // After a lost reply a running scan goes first: a device that keeps talking would
+    // otherwise only ever get the battery poll, whose period the time-out and drain fill.
+    const bool sweepWaits = scanMode != Off && !shell.isRemote() && !generatorPump.isGenerating();
+    if (!(sweepWaits && commandQueue.hasLostReplies()) &&
+        batteryPoll.takeDue(shell.isRemote(), generatorPump.activity(),
+                            generatorPump.config().type)) {
+        queue(BatteryPoll::command([this](int mV) { emit battery(mV); }));
         return;
     }
-    if (activity == Generator) {
+    if (generatorPump.isGenerating()) {
         pumpGenerator();
         return;
     }
-    if (scanMode == Off)
+    // No sweep while the screen streams: sweep blocks and screen updates never share the line.
+    if (scanMode == Off || shell.isRemote())
         return;
-    if (!paused) {
-        queue(textCommand("pause"));
+    if (!shell.isPaused()) {
+        queue(pauseCommand());
         return;
     }
     const bool wish = screenOffWhileScanning && info.commands.contains(QLatin1String("ui"));
-    if (wish != uiOff || (wish && uiTitleStale())) {
+    if (wish != shell.isUiOff() || (wish && uiTitleStale())) {
         queue(uiCommand(wish));
         return;
     }
+    const bool tracked = tracking.isActive();
     if (info.model) {
-        const QList<QByteArray> commands = analyzerCommands(config, analyzerMirror, *info.model);
+        SweepConfig wanted = config;
+        if (tracked && wanted.rbwKhz <= 0)
+            wanted.rbwKhz = TrackingDriver::kTrackingRbwKhz;
+        const QList<QByteArray> commands = analyzerCommands(wanted, analyzerMirror, *info.model);
         if (!commands.isEmpty()) {
-            piece = -1;
-            queueChecked(commands, false);
+            sweep.stop();
+            stopTracking(false);
+            queueChecked(commands);
             return;
         }
     }
+    if (tracking.isPointPending() || tracking.alignment().isRunning())
+        return;
+    if (tracked) {
+        pumpTracking();
+        return;
+    }
+    stopTracking(true); // a tracker left on is released
     startSweep();
-}
-
-DeviceLink::Cmd DeviceLink::batteryPoll() {
-    return textCommand("vbat", [this](bool ok, const QStringList& lines) {
-        static const QRegularExpression millivolts(QStringLiteral(R"((\d+)\s*mV)"));
-        if (!ok || lines.isEmpty())
-            return;
-        const QRegularExpressionMatch m = millivolts.match(lines.first());
-        bool converts = false;
-        const int mV = m.hasMatch() ? m.captured(1).toInt(&converts) : 0;
-        if (converts)
-            emit battery(mV);
-    });
 }
 
 void DeviceLink::dispatch(Cmd cmd) {
@@ -122,71 +141,53 @@ void DeviceLink::dispatch(Cmd cmd) {
         pump();
         return;
     }
-    echoSeen = false;
-    blockEnded = false;
-    replyLines.clear();
-    captureData.clear();
     parser.expect(cmd.text, cmd.kind, cmd.captureBytes);
-
     transport->write(cmd.text + '\r');
-    commandClock.start();
-
-    if (cmd.text == "pause")
-        paused = true;
-    else if (cmd.text == "resume")
-        paused = false;
-    if (cmd.text.startsWith("ui off"))
-        uiOff = true;
-    else if (cmd.text == "ui on")
-        uiOff = false;
-    if (cmd.text.startsWith("ui off \""))
-        uiTitle = cmd.text.mid(8, cmd.text.size() - 9);
-
-    if (cmd.kind == 1) {
-        expectedPoints = cmd.points;
-        abortSent = false;
-    } else {
+    shell.apply(cmd);
+    if (cmd.kind == ReplyKind::SweepBlock)
+        sweep.beginBlock(cmd.points, cmd.collect);
+    else
         emit traffic(true, QString::fromLatin1(cmd.text), cmd.user);
-    }
-    replyTimer.start(cmd.timeoutMs);
-    inFlight = std::move(cmd);
+    commandQueue.start(std::move(cmd));
 }
 
 void DeviceLink::finish(bool ok) {
-    replyTimer.stop();
-    if (!inFlight)
+    std::optional<CommandQueue::Finished> done = commandQueue.finish();
+    if (!done)
         return;
-    Cmd cmd = std::move(*inFlight);
-    inFlight.reset();
-    // A copy: the completion may write the next command, which clears replyLines.
-    const QStringList lines = replyLines;
-    if (cmd.done)
-        cmd.done(ok, lines);
-    if (transport && info.model && isOldFirmware(info) && needsHoldoff(cmd.text))
-        holdoffTimer.start(kHoldoffMs);
+    if (ok)
+        commandQueue.noteAnswered();
+    if (done->cmd.done)
+        done->cmd.done(ok, done->lines);
+    if (transport && info.model && isOldFirmware(info) && needsHoldoff(done->cmd.text))
+        commandQueue.holdOff();
     pump();
 }
 
 void DeviceLink::onReplyTimeout() {
-    if (!inFlight)
+    const Cmd* cmd = commandQueue.inFlightCommand();
+    if (!cmd)
         return;
-    if (blockEnded || !handshakeDone) {
-        finish(blockEnded);
+    if (commandQueue.isBlockEnded() || !handshakeDone) {
+        finish(commandQueue.isBlockEnded());
         return;
     }
-    emit message(QStringLiteral("No reply to '%1' - resynchronising")
-                     .arg(QString::fromLatin1(inFlight->text)));
-    Cmd cmd = std::move(*inFlight);
-    inFlight.reset();
+    emit message(
+        QStringLiteral("No reply to '%1' - resynchronising").arg(QString::fromLatin1(cmd->text)));
+    std::optional<CommandQueue::Finished> lost = commandQueue.finish();
+    const bool givesUp = commandQueue.noteLost();
     startDrain();
-    const QStringList lines = replyLines;
-    if (cmd.done)
-        cmd.done(false, lines);
+    if (lost->cmd.done)
+        lost->cmd.done(false, lost->lines);
+    // Nothing it says reads as an answer any more: give up as the handshake does.
+    if (givesUp && transport) {
+        shutdown(QStringLiteral("No reply from ") + info.port);
+        return;
+    }
     updateBusy();
 }
 
-void DeviceLink::onDrainTimeout() {
-    draining = false;
+void DeviceLink::onDrainEnded() {
     parser.reset();
     pump();
 }
@@ -196,9 +197,8 @@ void DeviceLink::onReadyRead() {
     if (!device)
         return;
     const QByteArray bytes = device->readAll();
-    if (draining) {
-        if (drainClock.elapsed() < kDrainLimitMs)
-            drainTimer.start(kDrainQuietMs);
+    if (commandQueue.isDraining()) {
+        commandQueue.noteArrival();
         return;
     }
     const QList<ShellMessage> messages = parser.feed(bytes);
@@ -213,40 +213,30 @@ void DeviceLink::handleMessage(const ShellMessage& msg) {
     switch (msg.kind) {
     case ShellMessage::Line: {
         checkInterfaceBack(msg.data);
-        const bool answer = inFlight && echoSeen;
-        emit traffic(false, QString::fromLatin1(msg.data), answer && inFlight->user);
-        if (answer && replyLines.size() < kMaxReplyLines)
-            replyLines.append(QString::fromLatin1(msg.data));
+        const Cmd* cmd = commandQueue.inFlightCommand();
+        const bool user = commandQueue.isAnswering() && cmd->user;
+        emit traffic(false, QString::fromLatin1(msg.data), user);
+        commandQueue.take(msg);
         break;
     }
-    case ShellMessage::Echo:
-        echoSeen = true;
-        break;
-    case ShellMessage::Prompt:
-        if (inFlight && echoSeen)
-            finish(true);
-        break;
     case ShellMessage::Samples:
         onSamples(msg.samples);
         break;
     case ShellMessage::BlockEnd:
         onBlockEnd(msg.count);
         break;
-    case ShellMessage::CaptureData:
-        captureData = msg.data;
-        captureRle = msg.rle;
+    case ShellMessage::ScreenUpdate:
+        screenStream.takeUpdate(msg, info.model ? info.model->screen : QSize());
         break;
     default:
+        if (commandQueue.take(msg))
+            finish(true);
         break;
     }
 }
 
 void DeviceLink::updateBusy() {
-    const bool now = inFlight || !pending.isEmpty() || draining || holdoffTimer.isActive();
-    if (now == busy)
-        return;
-    busy = now;
-    emit busyChanged(busy);
+    commandQueue.updateBusy();
 }
 
 void DeviceLink::writeLine(const QByteArray& text) {
@@ -256,12 +246,12 @@ void DeviceLink::writeLine(const QByteArray& text) {
     emit traffic(true, QString::fromLatin1(text), false);
 }
 
-void DeviceLink::removeQueued(const char* prefix) {
-    pending.removeIf([prefix](const Cmd& c) { return c.text.startsWith(prefix); });
+void DeviceLink::removeQueued(ShellEffect effect) {
+    commandQueue.removeIf([effect](const Cmd& c) { return c.effects.testFlag(effect); });
 }
 
 void DeviceLink::removeQueuedUiOn() {
-    pending.removeIf([](const Cmd& c) { return c.text == "ui on"; });
+    removeQueued(ShellEffect::UiOn);
 }
 
 void DeviceLink::send(QString command) {
@@ -272,9 +262,12 @@ void DeviceLink::send(QString command) {
             send(piece);
         return;
     }
-    Cmd cmd = textCommand(command.toLatin1(), [this, command](bool, const QStringList& lines) {
+    // The console shows the picture rather than the raw bytes.
+    if (command.trimmed() == QLatin1String("capture") && info.model) {
+        capture();
+        return;
+    }
+    queue(userCommand(command.toLatin1(), [this, command](bool, const QStringList& lines) {
         emit reply(command, lines);
-    });
-    cmd.user = true;
-    queue(std::move(cmd));
+    }));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/value_records.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -9,7 +11,7 @@
 // What a device is known to hold of the generator state; an empty field is not known and
 // makes the next comparison send that setting.
 struct GeneratorMirror {
-    std::optional<int> outputPath;
+    std::optional<OutputPath> outputPath;
     std::optional<bool> mixer;
     std::optional<bool> rfOn;
     std::optional<bool> sweepRunning;

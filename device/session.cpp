@@ -1,5 +1,6 @@
 #include "device/session.h"
 
+#include "core/device_model.h"
 #include "core/generator_model.h"
 #include "core/sweep_normalize.h"
 #include "device/device_link.h"
@@ -83,23 +84,23 @@ void Session::connectRelays() {
     connect(analyzer, &DeviceLink::opened, this, &Session::onAnalyzerOpened);
     connect(analyzer, &DeviceLink::closed, this, &Session::onAnalyzerClosed);
     connect(analyzer, &DeviceLink::frame, this, &Session::onFrame);
-    connect(analyzer, &DeviceLink::scanChanged, this, [this](int mode) {
-        scanMode = mode;
+    connect(analyzer, &DeviceLink::scanChanged, this, [this](ScanMode mode) {
+        reported.scanMode = mode;
         emit scanChanged(mode);
     });
     connect(analyzer, &DeviceLink::busyChanged, this, [this](bool b) {
-        busy = b;
+        reported.busy = b;
         emit busyChanged(b);
     });
-    connect(analyzer, &DeviceLink::activityChanged, this, [this](int a) {
-        if (a == activity)
+    connect(analyzer, &DeviceLink::activityChanged, this, [this](Activity a) {
+        if (a == reported.activity)
             return;
-        activity = a;
+        reported.activity = a;
         emit activityChanged(a);
     });
     connect(analyzer, &DeviceLink::generatorAdopted, this, &Session::onGeneratorAdopted);
     connect(analyzer, &DeviceLink::trackerAligned, this, [this](double value, bool measured) {
-        ppb = measured ? std::optional<double>(value) : std::nullopt;
+        ppb_ = measured ? std::optional<double>(value) : std::nullopt;
         emit trackerAligned();
     });
     connect(analyzer, &DeviceLink::reply, this, &Session::reply);
@@ -110,8 +111,8 @@ void Session::connectRelays() {
 
     connect(tracker, &DeviceLink::opened, this, &Session::onTrackerOpened);
     connect(tracker, &DeviceLink::closed, this, [this](const QString& reason) {
-        trackerOpen = false;
-        ppb.reset();
+        trackerSide.open = false;
+        ppb_.reset();
         emit trackerDisconnected(reason);
     });
     connect(tracker, &DeviceLink::message, this, [this](const QString& text) {
@@ -122,7 +123,7 @@ void Session::connectRelays() {
 }
 
 void Session::connectAnalyzer(const QString& port) {
-    if (trackerOpen && isSamePort(port, trackerInfo.port)) {
+    if (trackerSide.open && isSamePort(port, trackerSide.info.port)) {
         emit disconnected(port + QStringLiteral(" is the tracking generator"));
         return;
     }
@@ -130,7 +131,7 @@ void Session::connectAnalyzer(const QString& port) {
 }
 
 void Session::connectTracker(const QString& port) {
-    if (analyzerOpen && isSamePort(port, analyzerInfo.port)) {
+    if (analyzerSide.open && isSamePort(port, analyzerSide.info.port)) {
         emit trackerDisconnected(port + QStringLiteral(" is the analyzer"));
         return;
     }
@@ -147,78 +148,78 @@ void Session::disconnectTracker() {
 
 void Session::setConfig(const SweepConfig& requested) {
     // A non-finite gain would make the two records chase each other without end.
-    SweepConfig c = finiteSweep(requested, config);
-    if (analyzerInfo.model) {
-        if (track.on && trackerOpen)
-            c = clampSweepForTracker(c, *analyzerInfo.model, trackerInfo, track);
+    SweepConfig c = finiteSweep(requested, config_);
+    if (const DeviceModel* model = analyzerSide.info.model) {
+        if (track_.on && trackerSide.open)
+            c = clampSweepForTracker(c, *model, trackerSide.info, track_);
         else
-            c = normalizeSweepConfig(c, *analyzerInfo.model);
+            c = normalizeSweepConfig(c, *model);
     }
-    const bool changed = c != config;
-    if (c.extGainDb != config.extGainDb) {
-        resetSeq = lastSeq;
-        resetPending = true;
+    const bool changed = c != config_;
+    if (c.extGainDb != config_.extGainDb) {
+        gainRestart.resetSeq = gainRestart.lastSeq;
+        gainRestart.resetPending = true;
     }
-    config = c;
+    config_ = c;
     post(analyzer, [c](DeviceLink* l) { l->setConfig(c); });
     if (changed || c != requested)
-        emit configChanged(config);
+        emit configChanged(config_);
 
-    if (config.extGainDb != gen.extGainDb) {
+    if (config_.extGainDb != gen_.extGainDb) {
         // The level at the device's own output stays where it was.
-        GenConfig g = gen;
-        g.levelDbm = gen.levelDbm + (config.extGainDb - gen.extGainDb);
-        g.extGainDb = config.extGainDb;
+        GenConfig g = gen_;
+        g.levelDbm = gen_.levelDbm + (config_.extGainDb - gen_.extGainDb);
+        g.extGainDb = config_.extGainDb;
         setGenerator(g);
     }
 }
 
 void Session::setGenerator(const GenConfig& requested) {
-    GenConfig g = finiteGenerator(requested, gen);
-    if (g.outputPath != gen.outputPath)
+    GenConfig g = finiteGenerator(requested, gen_);
+    if (g.outputPath != gen_.outputPath)
         g.levelKnown = true;
-    if (analyzerInfo.model)
-        g = normalizeGenConfig(g, analyzerInfo);
-    const bool equal = g == gen;
-    gen = g;
+    if (analyzerSide.info.model)
+        g = normalizeGenConfig(g, analyzerSide.info);
+    const bool equal = g == gen_;
+    gen_ = g;
     post(analyzer, [g](DeviceLink* l) { l->setGenerator(g); });
     if (!equal || g != requested)
-        emit generatorChanged(gen);
+        emit generatorChanged(gen_);
 
     followGeneratorGain();
 }
 
-void Session::setActivity(int a) {
-    if (!analyzerOpen || a == activity)
+void Session::setActivity(Activity a) {
+    if (!analyzerSide.open || a == reported.activity)
         return;
-    if (a == 1) {
+    if (a == Activity::Generator) {
         // The generator starts with its output off and a defined signal type.
-        GenConfig g = gen;
+        GenConfig g = gen_;
         g.levelKnown = true;
         g.rfOn = false;
         if (!g.type)
-            g.type = 0;
+            g.type = SignalType::Cw;
         setGenerator(g);
     }
     post(analyzer, [a](DeviceLink* l) { l->setActivity(a); });
 }
 
 void Session::setTracking(const TrackConfig& requested) {
-    TrackConfig t = finiteTracking(requested, track);
-    if (trackerInfo.model)
-        t = normalizeTrackConfig(t, trackerInfo);
-    const bool changed = t != track;
-    const bool resweep = t.on != track.on || t.mixer != track.mixer ||
-                         t.harmonic != track.harmonic || t.offsetHz != track.offsetHz;
-    track = t;
+    TrackConfig t = finiteTracking(requested, track_);
+    if (trackerSide.info.model)
+        t = normalizeTrackConfig(t, trackerSide.info);
+    const bool changed = t != track_;
+    const bool resweep = t.on != track_.on || t.mixer != track_.mixer ||
+                         t.harmonic != track_.harmonic || t.offsetHz != track_.offsetHz;
+    track_ = t;
     post(analyzer, [t](DeviceLink* l) { l->setTracking(t); });
     if (changed || t != requested)
-        emit trackChanged(track);
+        emit trackChanged(track_);
     if (resweep)
-        setConfig(config);
+        setConfig(config_);
 }
 
-void Session::setScan(int mode) {
+void Session::setScan(ScanMode mode) {
     post(analyzer, [mode](DeviceLink* l) { l->setScan(mode); });
 }
 
@@ -252,55 +253,55 @@ void Session::setScreenOffWhileScanning(bool on) {
 }
 
 void Session::onAnalyzerOpened(const DeviceInfo& info) {
-    analyzerInfo = info;
-    analyzerOpen = true;
-    setConfig(config);
+    analyzerSide.info = info;
+    analyzerSide.open = true;
+    setConfig(config_);
     // Only the record changes here; the link normalised its own copy at the handshake.
-    GenConfig g = normalizeGenConfig(gen, analyzerInfo);
-    g.ctcss = analyzerInfo.ctcss;
-    if (g != gen) {
-        gen = g;
-        emit generatorChanged(gen);
+    GenConfig g = normalizeGenConfig(gen_, analyzerSide.info);
+    g.ctcss = analyzerSide.info.ctcss;
+    if (g != gen_) {
+        gen_ = g;
+        emit generatorChanged(gen_);
     }
     emit connected(info);
 }
 
 void Session::onAnalyzerClosed(const QString& reason) {
-    analyzerOpen = false;
+    analyzerSide.open = false;
     emit disconnected(reason);
 }
 
 void Session::onFrame(const SweepFrame& f) {
     // Frames of the sweep that ran when the gain changed fold in without a restart.
-    if (resetPending && f.seq != resetSeq) {
-        traces.restart();
-        resetPending = false;
+    if (gainRestart.resetPending && f.seq != gainRestart.resetSeq) {
+        traces_.restart();
+        gainRestart.resetPending = false;
     }
-    lastSeq = f.seq;
-    traces.accept(f);
+    gainRestart.lastSeq = f.seq;
+    traces_.accept(f);
     emit frame(f);
     emit tracesChanged(f.complete);
 }
 
 void Session::onGeneratorAdopted(const GenConfig& adopted) {
-    gen = finiteGenerator(adopted, gen);
-    emit generatorChanged(gen);
+    gen_ = finiteGenerator(adopted, gen_);
+    emit generatorChanged(gen_);
     followGeneratorGain();
 }
 
 void Session::followGeneratorGain() {
-    if (config.extGainDb == gen.extGainDb)
+    if (config_.extGainDb == gen_.extGainDb)
         return;
-    SweepConfig c = config;
-    c.extGainDb = gen.extGainDb;
+    SweepConfig c = config_;
+    c.extGainDb = gen_.extGainDb;
     setConfig(c);
 }
 
 void Session::onTrackerOpened(const DeviceInfo& info) {
-    trackerInfo = info;
-    trackerOpen = true;
-    ppb.reset();
+    trackerSide.info = info;
+    trackerSide.open = true;
+    ppb_.reset();
     emit trackerConnected(info);
-    setTracking(track);
-    setConfig(config);
+    setTracking(track_);
+    setConfig(config_);
 }

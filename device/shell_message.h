@@ -4,6 +4,13 @@
 #include <QList>
 #include <QRect>
 
+// What a command answers after its echo, so the parser knows how to read the reply.
+enum class ReplyKind : int {
+    Text = 0,       // text lines up to the prompt
+    SweepBlock = 1, // a binary sweep block ("scanraw")
+    Capture = 2,    // a screen capture ("capture")
+};
+
 // One item of a device's reply stream, as ShellParser cuts it out.
 struct ShellMessage {
     enum Kind {
@@ -16,7 +23,7 @@ struct ShellMessage {
         ScreenUpdate = 6, // a complete remote-screen update
     };
 
-    int kind = Line;
+    Kind kind = Line;
     QByteArray data;       // text of Line/Echo, payload of CaptureData/ScreenUpdate
     QList<qint16> samples; // Samples
     int count = 0;         // BlockEnd

@@ -5,9 +5,23 @@
 
 namespace {
 
+// The shell prints this, without a line end, when it is ready for the next command.
 constexpr char kPrompt[] = "ch> ";
 constexpr int kPromptSize = 4;
+// A sweep sample is 'x' and a signed 16-bit value.
+constexpr int kSampleSize = 3;
+// A remote-screen marker word ("bulk", "fill", "rle8", "scrl") ends its line.
+constexpr int kMarkerSize = 4;
+// Capture header: "BM", width and height (u16 each), then the bytes 8 and 1 that mark RLE8.
+constexpr int kCaptureHeaderSize = 8;
+// Update header: x, y, w, h as signed 16-bit values.
+constexpr int kUpdateHeaderSize = 8;
+// Screen pixels travel as RGB565: two bytes each.
+constexpr int kPixelBytes = 2;
+// An over-long line is reported by its first bytes only.
+constexpr int kCutShortBytes = 80;
 
+// The device sends its binary integers little-endian.
 quint16 readU16(const char* p) {
     return quint16(quint8(p[0]) | (quint16(quint8(p[1])) << 8));
 }
@@ -16,7 +30,7 @@ qint16 readI16(const char* p) {
     return qint16(readU16(p));
 }
 
-ShellMessage textMessage(int kind, QByteArray text) {
+ShellMessage textMessage(ShellMessage::Kind kind, QByteArray text) {
     ShellMessage m;
     m.kind = kind;
     m.data = std::move(text);
@@ -25,7 +39,7 @@ ShellMessage textMessage(int kind, QByteArray text) {
 
 // The Line reported in place of an over-long one.
 QByteArray cutShort(const char* text) {
-    return QByteArray(text, 80) + "...";
+    return QByteArray(text, kCutShortBytes) + "...";
 }
 
 } // namespace
@@ -34,7 +48,7 @@ void ShellParser::reset() {
     *this = ShellParser();
 }
 
-void ShellParser::expect(const QByteArray& echo, int kind, int bytes) {
+void ShellParser::expect(const QByteArray& echo, ReplyKind kind, int bytes) {
     expectEcho = echo;
     replyKind = kind;
     captureBytes = bytes;
@@ -142,10 +156,10 @@ bool ShellParser::parseText(QList<ShellMessage>& out) {
         static const char* const markers[] = {"bulk", "fill", "rle8", "scrl"};
         for (const char* m : markers) {
             if (text.endsWith(m)) {
-                held.append(text.constData(), text.size() - 4);
+                held.append(text.constData(), text.size() - kMarkerSize);
                 if (held.size() > kMaxHeld)
                     held = held.right(kMaxHeld);
-                marker = m[0];
+                update.marker = m[0];
                 state = UpdateHeader;
                 return true;
             }
@@ -156,9 +170,9 @@ bool ShellParser::parseText(QList<ShellMessage>& out) {
     if (isEcho) {
         expectEcho.clear();
         out.append(textMessage(ShellMessage::Echo, std::move(text)));
-        if (replyKind == 1)
+        if (replyKind == ReplyKind::SweepBlock)
             state = BeforeBlock;
-        else if (replyKind == 2)
+        else if (replyKind == ReplyKind::Capture)
             state = CaptureHeader;
     } else {
         appendLine(out, std::move(text));
@@ -172,7 +186,7 @@ bool ShellParser::parseScanBlock(QList<ShellMessage>& out) {
     if (*p == 'x') {
         // Take the whole run of complete samples at once.
         qsizetype run = 0;
-        while (run * 3 + 3 <= n && p[run * 3] == 'x')
+        while ((run + 1) * kSampleSize <= n && p[run * kSampleSize] == 'x')
             ++run;
         if (run == 0)
             return false; // 'x' with its value still on the way
@@ -180,8 +194,8 @@ bool ShellParser::parseScanBlock(QList<ShellMessage>& out) {
         samples.resize(old + run);
         qint16* out = samples.data() + old;
         for (qsizetype i = 0; i < run; ++i)
-            out[i] = readI16(p + i * 3 + 1);
-        pos += run * 3;
+            out[i] = readI16(p + i * kSampleSize + 1);
+        pos += run * kSampleSize;
         points = int(qMin<qint64>(qint64(points) + run, INT_MAX));
         return true;
     }
@@ -213,7 +227,8 @@ bool ShellParser::parseScanBlock(QList<ShellMessage>& out) {
 
 bool ShellParser::stepCaptureHeader() {
     const qsizetype n = available();
-    if (n < 8) {
+    if (n < kCaptureHeaderSize) {
+        // A raw capture this small cannot hold a header: it is raw.
         if (n < captureBytes)
             return false;
         state = RawCapture;
@@ -222,17 +237,18 @@ bool ShellParser::stepCaptureHeader() {
     const char* p = at();
     const qint64 width = readU16(p + 2);
     const qint64 height = readU16(p + 4);
+    // The RLE8 form only when its screen is the one whose raw size the command expects.
     const bool rle8 = p[0] == 'B' && p[1] == 'M' && p[6] == 8 && p[7] == 1 && height > 0 &&
                       width <= kMaxScreen && height <= kMaxScreen &&
-                      width * height * 2 == qint64(captureBytes);
+                      width * height * kPixelBytes == qint64(captureBytes);
     if (!rle8) {
         state = RawCapture;
         return true;
     }
-    blocks = QByteArray(p, 8);
-    rowsLeft = int(height);
+    blocks = QByteArray(p, kCaptureHeaderSize);
+    rowsLeft = int(height); // one row block per screen row
     streamRle = false;
-    pos += 8;
+    pos += kCaptureHeaderSize;
     state = FirstBlock;
     return true;
 }
@@ -251,6 +267,7 @@ bool ShellParser::stepRawCapture(QList<ShellMessage>& out) {
 }
 
 bool ShellParser::stepBlock(QList<ShellMessage>& out) {
+    // A block is its u16 length and that many bytes.
     if (available() < 2)
         return false;
     const int length = readU16(at());
@@ -266,7 +283,7 @@ bool ShellParser::stepBlock(QList<ShellMessage>& out) {
     pos += length + 2;
     if (state == FirstBlock) {
         if (streamRle) {
-            rleLimit = blocks.size() + 2 * pixelsLeft + 2;
+            update.rleLimit = blocks.size() + 2 * update.pixelsLeft + 2;
             state = UpdateRle;
         } else {
             state = CaptureRows;
@@ -286,19 +303,19 @@ bool ShellParser::stepBlock(QList<ShellMessage>& out) {
 }
 
 bool ShellParser::stepUpdateHeader() {
-    if (available() < 8)
+    if (available() < kUpdateHeaderSize)
         return false;
     const char* p = at();
     const int x = readI16(p), y = readI16(p + 2), w = readI16(p + 4), h = readI16(p + 6);
-    pos += 8;
+    pos += kUpdateHeaderSize;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > kMaxScreen || y + h > kMaxScreen) {
         state = Text;
         return true;
     }
-    rect = QRect(x, y, w, h);
-    if (marker == 'r') {
+    update.rect = QRect(x, y, w, h);
+    if (update.marker == 'r') {
         blocks.clear();
-        pixelsLeft = qint64(w) * h;
+        update.pixelsLeft = qint64(w) * h;
         streamRle = true;
         state = FirstBlock;
     } else {
@@ -308,15 +325,18 @@ bool ShellParser::stepUpdateHeader() {
 }
 
 bool ShellParser::stepUpdatePayload(QList<ShellMessage>& out) {
-    const qsizetype size = marker == 'b' ? qsizetype(rect.width()) * rect.height() * 2 : 2;
+    // "bulk" carries every pixel; "fill" one colour and "scrl" one row offset, two bytes each.
+    const QRect& rect = update.rect;
+    const qsizetype size =
+        update.marker == 'b' ? qsizetype(rect.width()) * rect.height() * kPixelBytes : 2;
     if (available() < size)
         return false;
     ShellMessage m;
     m.kind = ShellMessage::ScreenUpdate;
     m.data = QByteArray(at(), size);
     m.rect = rect;
-    m.fill = marker == 'f';
-    m.scroll = marker == 's';
+    m.fill = update.marker == 'f';
+    m.scroll = update.marker == 's';
     out.append(m);
     pos += size;
     state = Text;
@@ -325,25 +345,27 @@ bool ShellParser::stepUpdatePayload(QList<ShellMessage>& out) {
 }
 
 bool ShellParser::stepUpdateRle(QList<ShellMessage>& out) {
+    // PackBits: a control byte c of 0 .. 127 is followed by c + 1 literal indices, one of
+    // -127 .. -1 by one index repeated 1 - c times, and -128 is a no-op.
     const int c = qint8(*at());
     const int size = c >= 0 ? c + 2 : (c == -128 ? 1 : 2);
     if (available() < size)
         return false;
     blocks.append(at(), size);
     pos += size;
-    pixelsLeft -= c >= 0 ? c + 1 : (c == -128 ? 0 : 1 - c);
-    if (pixelsLeft <= 0) {
+    update.pixelsLeft -= c >= 0 ? c + 1 : (c == -128 ? 0 : 1 - c);
+    if (update.pixelsLeft <= 0) {
         ShellMessage m;
         m.kind = ShellMessage::ScreenUpdate;
         m.data = std::move(blocks);
-        m.rect = rect;
+        m.rect = update.rect;
         m.rle = true;
         out.append(m);
         blocks.clear();
         streamRle = false;
         skipPrompt = true;
         state = Text;
-    } else if (blocks.size() > rleLimit) {
+    } else if (blocks.size() > update.rleLimit) {
         // No PackBits coding of w x h pixels is this long: give the update up.
         blocks.clear();
         streamRle = false;

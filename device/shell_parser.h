@@ -35,8 +35,8 @@ public:
 
     void reset();
     // What the command about to be written answers: its echo text (without CR), the reply
-    // kind (0 text, 1 sweep block, 2 capture) and for a capture the raw size in bytes.
-    void expect(const QByteArray& echo, int replyKind, int captureBytes);
+    // kind and for a capture the raw size in bytes.
+    void expect(const QByteArray& echo, ReplyKind replyKind, int captureBytes);
     QList<ShellMessage> feed(const QByteArray& bytes);
 
     int currentState() const { return state; }
@@ -60,22 +60,27 @@ private:
     const char* at() const { return buffer.constData() + pos; }
     void appendLine(QList<ShellMessage>& out, QByteArray text);
 
-    int state = Text;
+    // The remote-screen update being read.
+    struct Update {
+        QRect rect;
+        char marker = 0;       // first letter of its marker: 'b', 'f', 'r' or 's'
+        qint64 pixelsLeft = 0; // pixels an "rle8" update still has to cover
+        // Most bytes an "rle8" update may gather: palette block + 2 x w x h + 2.
+        qint64 rleLimit = 0;
+    };
+
+    State state = Text;
     QByteArray buffer;
     qsizetype pos = 0;
     QByteArray expectEcho;
     QByteArray held;
-    int replyKind = 0;
+    ReplyKind replyKind = ReplyKind::Text;
     int captureBytes = 0;
     QByteArray blocks;
     int rowsLeft = 0;
     bool streamRle = false;
-    qint64 pixelsLeft = 0;
     QList<qint16> samples;
     int points = 0;
     bool skipPrompt = false;
-    QRect rect;
-    char marker = 0;
-    // Most bytes an "rle8" update may gather: palette block + 2 x w x h + 2.
-    qint64 rleLimit = 0;
+    Update update;
 };

@@ -71,6 +71,23 @@ void retranslateText(QObject* object, const QString& current, const TextSetter& 
     applyTextRule(object, current, "enText", "appliedText", setter);
 }
 
+void setRuntimeText(QObject* object, const QString& english, const QString& shown,
+                    const TextSetter& setter) {
+    object->setProperty("enText", english);
+    object->setProperty("appliedText", shown);
+    setter(shown);
+}
+
+void setRuntimeText(QAbstractButton* button, const QString& english) {
+    setRuntimeText(button, english, translate(english),
+                   [button](const QString& text) { button->setText(text); });
+}
+
+void setRuntimeText(QLabel* label, const QString& english) {
+    setRuntimeText(label, english, translate(english),
+                   [label](const QString& text) { label->setText(text); });
+}
+
 void retranslateToolTip(QWidget* widget, const TextSetter& setter) {
     applyTextRule(widget, widget->toolTip(), "enTip", "appliedTip", setter);
 }

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QObject;
 class QTabWidget;
@@ -19,6 +21,15 @@ void retranslateWidgets(QWidget* root);
 
 // The text rule: remembers the English source in "enText", the last result in "appliedText".
 void retranslateText(QObject* object, const QString& current, const TextSetter& setter);
+
+// A text that the program sets between passes: shows `shown` now and keeps `english` as the
+// source the next pass translates from, so a translated text is never taken for English.
+void setRuntimeText(QObject* object, const QString& english, const QString& shown,
+                    const TextSetter& setter);
+
+// The same for a button or label text, shown in the current language at once.
+void setRuntimeText(QAbstractButton* button, const QString& english);
+void setRuntimeText(QLabel* label, const QString& english);
 
 // The text rule on a widget's tool tip ("enTip" / "appliedTip").
 void retranslateToolTip(QWidget* widget, const TextSetter& setter);

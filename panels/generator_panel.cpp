@@ -1,7 +1,6 @@
 #include "panels/generator_panel.h"
 
 #include "core/axis_range.h"
-#include "core/device_identity.h"
 #include "core/device_model.h"
 #include "core/generator_model.h"
 #include "core/quantity_text.h"
@@ -47,8 +46,8 @@ QString rfText(const std::optional<bool>& rfOn) {
     return *rfOn ? QStringLiteral("RF ON") : QStringLiteral("RF OFF");
 }
 
-QString burstText(const GenConfig& g) {
-    if (!burstAvailable(g))
+QString burstText(const GenConfig& g, bool available) {
+    if (!available)
         return QStringLiteral("<span style=\"color:#d35400\">No burst above 1.13 GHz with Path "
                               "Cleanest: choose Accurate</span>");
     if (g.burstCount != 0)
@@ -75,6 +74,35 @@ bool takeUserText(QLineEdit* edit) {
     return true;
 }
 
+QString noteText(const GenConfig& g, ModulationNote note) {
+    switch (note) {
+    case ModulationNote::None:
+        return {};
+    case ModulationNote::DepthAbout30:
+        return QStringLiteral("Depth about 30 %");
+    case ModulationNote::Deviation3k:
+        return QStringLiteral("Deviation 3 kHz");
+    case ModulationNote::Deviation75k:
+        return QStringLiteral("Deviation 75 kHz");
+    case ModulationNote::ExternalInput:
+        return QStringLiteral("Modulation from the external input");
+    case ModulationNote::CtcssTone: {
+        const CtcssTone tone = ctcssTone(g);
+        return QStringLiteral("Adds %1 Hz at %2 deviation, %3 Hz at %4")
+            .arg(tone.toneHz)
+            .arg(QString::number(tone.deviation1Hz / 1000.0, 'g', 3) + QStringLiteral(" kHz"))
+            .arg(g.modHz)
+            .arg(QString::number(tone.deviation2Hz / 1000.0, 'g', 3) + QStringLiteral(" kHz"));
+    }
+    case ModulationNote::ToneOnlyBelow255:
+        return QStringLiteral("1 kHz tone only below 255 Hz");
+    case ModulationNote::DeviceMayAddTone:
+        return QStringLiteral("Below 255 Hz the Brelix adds a 1 kHz tone if CTCSS + 1 kHz is on "
+                              "in its MODULATION menu");
+    }
+    return {};
+}
+
 } // namespace
 
 QString formatDbm(double dbm) {
@@ -89,8 +117,8 @@ void applyOutputPath(const QString& key, GenConfig& g) {
         return;
     }
     const bool high = key == QLatin1String("high");
-    if (high != (g.outputPath == 1)) {
-        g.outputPath = high ? 1 : 0;
+    if (high != (g.outputPath == OutputPath::High)) {
+        g.outputPath = high ? OutputPath::High : OutputPath::Low;
         g.rfOn = false; // changing the connector switches the RF off
     }
 }
@@ -144,7 +172,7 @@ GeneratorPanel::GeneratorPanel(QWidget* parent)
         });
     });
     connect(typeGroup, &QButtonGroup::idClicked, this,
-            [this](int id) { applyEdit([id](GenConfig& g) { g.type = id; }); });
+            [this](int id) { applyEdit([id](GenConfig& g) { g.type = SignalType(id); }); });
     for (QLineEdit* edit : {ui->sweepStartEdit, ui->sweepStopEdit, ui->sweepSpanEdit})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { editSweep(edit); });
     connect(ui->sweepTimeSpin, &QDoubleSpinBox::valueChanged, this,
@@ -207,15 +235,14 @@ void GeneratorPanel::setDeviceInfo(const DeviceInfo* info) {
         }
     }
 
-    const QList<int> types = gen ? generatorTypes(device) : QList<int>{0, 1, 2, 3};
+    const GeneratorControls controls = generatorControls(config, device);
     for (QAbstractButton* button : typeGroup->buttons())
-        button->setVisible(types.contains(typeGroup->id(button)));
+        button->setVisible(controls.types.contains(SignalType(typeGroup->id(button))));
 
     const QSignalBlocker levelChangeBlocker(ui->levelChangeSpin);
-    const double levelChange = gen ? gen->maxLevelChangeDb : 90;
-    ui->levelChangeSpin->setRange(-levelChange, levelChange);
+    ui->levelChangeSpin->setRange(-controls.maxLevelChangeDb, controls.maxLevelChangeDb);
     // Not blocked: a shown rate above the new maximum goes out as an ordinary edit.
-    ui->modRateSpin->setMaximum(gen ? gen->maxModulationHz : 10000);
+    ui->modRateSpin->setMaximum(controls.maxModulationHz);
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              ui->freqGroup, ui->levelGroup, ui->outputGroup, ui->signalGroup, ui->rfButton})
@@ -266,7 +293,7 @@ void GeneratorPanel::setConfig(const GenConfig& g) {
     if (gen && gen->hardwareMax)
         key = outputPathKey(g.mixer, g.harmonic);
     else
-        key = g.outputPath == 1 ? QStringLiteral("high") : QStringLiteral("low");
+        key = g.outputPath == OutputPath::High ? QStringLiteral("high") : QStringLiteral("low");
     const int index =
         ui->pathCombo->findData(key, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     ui->pathCombo->setCurrentIndex(index >= 0 ? index : 0);
@@ -275,12 +302,12 @@ void GeneratorPanel::setConfig(const GenConfig& g) {
     ui->pathInfoLabel->setText(pathText.isEmpty() ? QStringLiteral("\u2014") : pathText);
     ui->extGainSpin->setValue(g.extGainDb);
 
-    showSignal(g, gen);
+    showSignal(g);
 }
 
-void GeneratorPanel::showSignal(const GenConfig& g, const GenCaps* gen) {
-    const int u = g.type.value_or(0);
-    QAbstractButton* typeButton = g.type ? typeGroup->button(*g.type) : nullptr;
+void GeneratorPanel::showSignal(const GenConfig& g) {
+    const GeneratorControls c = generatorControls(g, device);
+    QAbstractButton* typeButton = g.type ? typeGroup->button(int(*g.type)) : nullptr;
     if (typeButton) {
         typeButton->setChecked(true);
     } else {
@@ -290,25 +317,32 @@ void GeneratorPanel::showSignal(const GenConfig& g, const GenCaps* gen) {
         typeGroup->setExclusive(true);
     }
 
-    const bool highOut = g.outputPath == 1 && gen && gen->highMaxHz > 0;
-    ui->amButton->setEnabled(!highOut); // the HIGH connector has no AM or external modulation
-    ui->extButton->setEnabled(!highOut);
+    ui->amButton->setEnabled(!c.highOutput);
+    ui->extButton->setEnabled(!c.highOutput);
 
     QWidget* page = ui->modPage;
-    if (!g.type)
+    switch (c.page) {
+    case GeneratorPage::Unknown:
         page = ui->unknownPage;
-    else if (u == 0)
+        break;
+    case GeneratorPage::Cw:
         page = ui->cwPage;
-    else if (u == 1)
+        break;
+    case GeneratorPage::Sweep:
         page = ui->sweepPage;
-    else if (u == 7)
+        break;
+    case GeneratorPage::Burst:
         page = ui->burstPage;
+        break;
+    case GeneratorPage::Modulation:
+        break;
+    }
     ui->signalStack->setCurrentWidget(page);
 
     ui->burstPeriodEdit->setText(formatTime(g.burstPeriodS));
     ui->burstOnEdit->setText(formatTime(g.burstOnS));
     ui->burstCountSpin->setValue(g.burstCount);
-    ui->burstInfoLabel->setText(burstText(g));
+    ui->burstInfoLabel->setText(burstText(g, c.burstAvailable));
     ui->burstTriggerButton->setText(g.burstCount != 0 ? QStringLiteral("Start burst")
                                                       : QStringLiteral("Restart burst"));
 
@@ -317,65 +351,27 @@ void GeneratorPanel::showSignal(const GenConfig& g, const GenCaps* gen) {
     ui->sweepSpanEdit->setText(mhzText(g.spanHz));
     ui->sweepTimeSpin->setValue(g.sweepS);
     ui->levelChangeSpin->setValue(g.levelChangeDb);
-    ui->levelChangeSpin->setEnabled(!highOut); // the level change works on the LOW output
-    if (highOut || g.levelChangeDb == 0)
+    ui->levelChangeSpin->setEnabled(!c.highOutput);
+    if (c.highOutput || g.levelChangeDb == 0)
         ui->sweepInfoLabel->clear();
     else
         ui->sweepInfoLabel->setText(
             QStringLiteral("Level %1 to %2")
                 .arg(formatDbm(g.levelDbm), formatDbm(g.levelDbm + g.levelChangeDb)));
 
-    const bool dd = gen && gen->hasDepthDeviation;
     ui->modRateSpin->setValue(g.modHz);
-    ui->modRateLabel->setVisible(u != 6);
-    ui->modRateSpin->setVisible(u != 6);
-    ui->amDepthLabel->setVisible(dd && u == 2);
-    ui->amDepthSpin->setVisible(dd && u == 2);
+    ui->modRateLabel->setVisible(c.modRate);
+    ui->modRateSpin->setVisible(c.modRate);
+    ui->amDepthLabel->setVisible(c.amDepth);
+    ui->amDepthSpin->setVisible(c.amDepth);
     ui->amDepthSpin->setValue(g.amDepth);
-    ui->fmDevLabel->setVisible(dd && u == 3);
-    ui->fmDevSpin->setVisible(dd && u == 3);
+    ui->fmDevLabel->setVisible(c.fmDeviation);
+    ui->fmDevSpin->setVisible(c.fmDeviation);
     ui->fmDevSpin->setValue(g.fmDevHz / 1000.0);
-    ui->ctcssCheck->setVisible(dd && u == 3 && g.ctcss.has_value());
+    ui->ctcssCheck->setVisible(c.ctcss);
     ui->ctcssCheck->setChecked(g.ctcss.value_or(false));
-    ui->ctcssCheck->setEnabled(g.modHz < 255);
-
-    QString modText;
-    switch (u) {
-    case 2:
-        modText = dd ? toneText(g, dd) : QStringLiteral("Depth about 30 %");
-        break;
-    case 4:
-        modText = QStringLiteral("Deviation 3 kHz");
-        break;
-    case 5:
-        modText = QStringLiteral("Deviation 75 kHz");
-        break;
-    case 6:
-        modText = QStringLiteral("Modulation from the external input");
-        break;
-    default:
-        modText = toneText(g, dd);
-        break;
-    }
-    ui->modInfoLabel->setText(modText);
-}
-
-QString GeneratorPanel::toneText(const GenConfig& g, bool depthDeviation) const {
-    const CtcssTone tone = ctcssTone(g);
-    if (tone.valid)
-        return QStringLiteral("Adds %1 Hz at %2 deviation, %3 Hz at %4")
-            .arg(tone.toneHz)
-            .arg(QString::number(tone.deviation1Hz / 1000.0, 'g', 3) + QStringLiteral(" kHz"))
-            .arg(g.modHz)
-            .arg(QString::number(tone.deviation2Hz / 1000.0, 'g', 3) + QStringLiteral(" kHz"));
-    if (!depthDeviation || g.type.value_or(0) != 3)
-        return {};
-    if (g.ctcss.value_or(false))
-        return QStringLiteral("1 kHz tone only below 255 Hz");
-    if (!g.ctcss && g.modHz < 255 && firmwareVersion(device) > 1004219)
-        return QStringLiteral("Below 255 Hz the Brelix adds a 1 kHz tone if CTCSS + 1 kHz is on "
-                              "in its MODULATION menu");
-    return {};
+    ui->ctcssCheck->setEnabled(c.ctcssEnabled);
+    ui->modInfoLabel->setText(noteText(g, c.note));
 }
 
 void GeneratorPanel::editSweep(QLineEdit* edit) {
@@ -422,7 +418,7 @@ QString GeneratorPanel::summaryText() const {
     s += kSeparator + mhzText(config.freqHz) + QStringLiteral(" MHz");
     if (config.levelKnown)
         s += kSeparator + formatDbm(config.levelDbm);
-    if (config.type && *config.type != 0)
+    if (config.type && *config.type != SignalType::Cw)
         s += kSeparator + genTypeName(*config.type);
     const CtcssTone tone = ctcssTone(config);
     if (tone.valid)

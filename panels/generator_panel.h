@@ -38,8 +38,7 @@ private:
     void applyEdit(const std::function<void(GenConfig&)>& change);
     void editSweep(QLineEdit* edit);
     void editBurstTime(QLineEdit* edit);
-    void showSignal(const GenConfig& g, const GenCaps* caps);
-    QString toneText(const GenConfig& g, bool depthDeviation) const;
+    void showSignal(const GenConfig& g);
 
     GeneratorPanelUi* ui;
     QButtonGroup* typeGroup;

@@ -1,6 +1,7 @@
 #include "panels/generator_panel_form.h"
 
 #include "panels/digit_edit.h"
+#include "panels/form_objects.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,12 +38,6 @@ QToolButton* levelButton(QWidget* parent, const char* name) {
     button->setObjectName(QString::fromLatin1(name));
     button->setMinimumSize(QSize(44, 0));
     return button;
-}
-
-template <class W> W* named(QWidget* parent, const char* name) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 // The grid of the sweep and burst pages: the value columns share the width.

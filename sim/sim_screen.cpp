@@ -1,13 +1,14 @@
+#include "sim/sim_bytes.h"
 #include "sim/sim_transport.h"
 #include "sim/sim_words.h"
 
+#include <algorithm>
 #include <cmath>
 
 using simwords::word;
 
-// The screen keeps a test picture and answers captures with the raw RGB565 form; the
-// remote stream sends "fill", "bulk" and "scrl" updates. RLE8 captures and "rle8" updates
-// are not produced yet: both are answered in the raw forms, which the link also reads.
+// The screen keeps a test picture, answers captures in raw RGB565 or RLE8 form, and streams
+// its changes as "fill", "bulk", "rle8" and "scrl" updates.
 
 namespace {
 
@@ -17,12 +18,8 @@ const quint16 kBoxColour = 31;
 const quint16 kStripeStep = 0x0841;
 const quint16 kTouchWhite = 0xFFFF;
 
-void appendU16(QByteArray& bytes, int value) {
-    bytes.append(char(value & 0xFF));
-    bytes.append(char((value >> 8) & 0xFF));
-}
-
 QByteArray rectHeader(int x, int y, int w, int h) {
+    using simbytes::appendU16;
     QByteArray header;
     appendU16(header, x);
     appendU16(header, y);
@@ -52,9 +49,9 @@ void SimTransport::drawTestPicture() {
     }
 }
 
-void SimTransport::executeCapture(const Words& /*words*/) {
-    // Raw form whatever the argument; the prompt follows with no line end.
-    reply(framebuffer);
+void SimTransport::executeCapture(const Words& words) {
+    // The prompt follows with no line end.
+    reply(rleCapture && !word(words, 1).isEmpty() ? captureRle() : framebuffer);
 }
 
 void SimTransport::executeRefresh(const Words& words) {
@@ -71,9 +68,10 @@ void SimTransport::executeRefresh(const Words& words) {
 }
 
 void SimTransport::executeTouch(const Words& words) {
-    const int x = simwords::integer(word(words, 1));
-    const int y = simwords::integer(word(words, 2));
-    drawRect(true, x - 4, y - 4, 8, 8, kTouchWhite);
+    // drawRect clamps the corner to the screen; bound it first so that x - 4 cannot overflow.
+    const auto corner = [](int at) { return int(std::clamp<qint64>(qint64(at) - 4, -8, 65536)); };
+    drawRect(true, corner(simwords::integer(word(words, 1))),
+             corner(simwords::integer(word(words, 2))), 8, 8, kTouchWhite);
 }
 
 void SimTransport::drawRect(bool solid, int x, int y, int w, int h, quint16 colour) {
@@ -94,16 +92,21 @@ void SimTransport::drawRect(bool solid, int x, int y, int w, int h, quint16 colo
             const qsizetype at = (qsizetype(y + i) * width + x + j) * 2;
             framebuffer[at] = char(c >> 8);
             framebuffer[at + 1] = char(c & 0xFF);
-            pixels.append(char(c >> 8));
-            pixels.append(char(c & 0xFF));
+            simbytes::appendColour(pixels, c);
         }
     }
     if (!refreshTimer.isActive())
         return;
-    if (solid)
-        reply("fill\r\n" + rectHeader(x, y, w, h) + pixels.left(2) + "ch> ");
+    const QByteArray header = rectHeader(x, y, w, h);
+    if (solid) {
+        reply("fill\r\n" + header + pixels.left(2) + "ch> ");
+        return;
+    }
+    const QByteArray coded = rleRefresh ? rle8Payload(pixels) : QByteArray();
+    if (!coded.isEmpty())
+        reply("rle8\r\n" + header + coded + "ch> ");
     else
-        reply("bulk\r\n" + rectHeader(x, y, w, h) + pixels + "ch> ");
+        reply("bulk\r\n" + header + pixels + "ch> ");
 }
 
 void SimTransport::scrollRect(int x, int y, int w, int h) {

@@ -41,6 +41,12 @@ public:
     // A touch on the simulated device's own screen.
     void simTouch();
 
+    // The RLE8 capture of the whole framebuffer: 32 palette slots in order of first
+    // appearance, later new colours shown as slot 0.
+    QByteArray captureRle() const;
+    // PackBits coding of index bytes, as the device writes it (never the no-op -128).
+    static QByteArray encodeRle8(const QByteArray& indices);
+
     // Simulated level in dBm at a frequency, as this instance's input sees it.
     double levelAt(double frequencyHz, double rbwHz) const;
 
@@ -144,6 +150,8 @@ private:
     void executeRefresh(const Words& words);
     void executeTouch(const Words& words);
     void drawRect(bool solid, int x, int y, int w, int h, quint16 colour);
+    // The "rle8" form of a painted rectangle, or nothing when raw colours are shorter.
+    static QByteArray rle8Payload(const QByteArray& pixels);
     void scrollRect(int x, int y, int w, int h);
     void refreshTick();
 };

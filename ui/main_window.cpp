@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/level_units.h"
+#include "i18n/languages.h"
 #include "ui/main_window_ui.h"
 
 #include <QAction>
@@ -27,12 +28,14 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     createStatusLabels();
     connectControls();
     setupMarkers();
+    setupTools();
+    setupGenerator();
+    setupTracking();
     connectViewAndSession();
     restoreSettings();
 
     refreshPorts();
-    connect(&portTimer, &QTimer::timeout, this, &MainWindow::refreshPorts);
-    portTimer.start(1000);
+    connect(&portWatch, &PortWatch::portsChanged, this, &MainWindow::refreshPorts);
 }
 
 // Members go in reverse order: the Session closes its links while every widget still exists.
@@ -61,8 +64,8 @@ void MainWindow::connectControls() {
     MainWindowUi& f = *ui;
     connect(f.connectButton, &QPushButton::clicked, this, &MainWindow::toggleConnection);
     connect(f.scanButton, &QPushButton::clicked, this,
-            [this](bool down) { session.setScan(down ? 2 : 0); });
-    connect(f.onceButton, &QPushButton::clicked, this, [this] { session.setScan(1); });
+            [this](bool down) { session.setScan(down ? ScanMode::Continuous : ScanMode::Off); });
+    connect(f.onceButton, &QPushButton::clicked, this, [this] { session.setScan(ScanMode::Once); });
     for (QLineEdit* edit : {f.startEdit, f.stopEdit, f.centerEdit, f.spanEdit})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { editRange(edit); });
 
@@ -88,16 +91,16 @@ void MainWindow::connectControls() {
             [this](bool on) { applySweepEdit([on](SweepConfig& c) { c.log = on; }); });
 
     connect(f.calcCombo, &QComboBox::activated, this, [this](int index) {
-        session.traces.setHold(index);
+        session.setHold(holdModeAt(index));
         showTraces(false);
     });
     connect(f.avgCombo, &QComboBox::activated, this, [this](int index) {
-        session.traces.setAverage(1 << std::clamp(index, 0, 6));
+        session.setAverage(averageCountAt(index));
         showTraces(false);
         updateAvgLabel();
     });
     connect(f.avgRestartButton, &QToolButton::clicked, this, [this] {
-        session.traces.restart();
+        session.restartTraces();
         updateAvgLabel();
     });
     f.scaleCombo->addItems(unitNames());
@@ -131,7 +134,8 @@ void MainWindow::connectViewAndSession() {
             [this] { saveImage(QString()); });
     connect(ui->spectrum, &SpectrumView::copyImageRequested, this,
             [this] { saveImage(QStringLiteral("clipboard:")); });
-    connect(ui->spectrum, &SpectrumView::stopRequested, this, [this] { session.setScan(0); });
+    connect(ui->spectrum, &SpectrumView::stopRequested, this,
+            [this] { session.setScan(ScanMode::Off); });
     createShortcuts();
 
     connect(&session, &Session::connected, this, &MainWindow::onConnected);
@@ -160,38 +164,19 @@ void MainWindow::createShortcuts() {
     zoomShortcuts = {zoomIn, zoomOut};
 }
 
-// Escape: the analyzer stops sweeping; the generator switches its RF off.
-void MainWindow::stopOutput() {
-    if (session.activity != 1) {
-        session.setScan(0);
-        return;
-    }
-    GenConfig g = session.gen;
-    g.rfOn = false;
-    session.setGenerator(g);
-}
-
 // The geometric centre of a logarithmic sweep, else the arithmetic one.
 double MainWindow::zoomAnchor() const {
-    const SweepConfig& c = session.config;
+    const SweepConfig& c = session.config();
     if (c.log)
         return std::sqrt(c.startHz * c.stopHz);
     return (c.startHz + c.stopHz) / 2;
 }
 
 void MainWindow::showAbout() {
+    // A box made after the re-texting pass: its title is translated here.
     QMessageBox::about(
-        this, QStringLiteral("Brelix-App"),
+        this, translate(QStringLiteral("About Brelix-App")),
         QStringLiteral("Brelix-App %1\n\nSweeps, shows and records the spectrum of Brelix "
                        "handheld analysers and drives them as signal generators.")
             .arg(QStringLiteral(BRELIX_VERSION)));
-}
-
-// No named query or action is known: every query goes unanswered, every action fails.
-std::optional<QString> MainWindow::query(const QString&) {
-    return std::nullopt;
-}
-
-bool MainWindow::perform(const QString&, const QStringList&) {
-    return false;
 }

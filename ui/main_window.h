@@ -5,6 +5,7 @@
 #include "core/recorder.h"
 #include "core/value_records.h"
 #include "device/session.h"
+#include "ui/port_watch.h"
 #include "ui/spectrum_view.h"
 
 #include <QElapsedTimer>
@@ -18,7 +19,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
+class ActionArgs;
 class BatteryWindow;
 class ConsoleWindow;
 class FirmwareDialog;
@@ -26,7 +29,9 @@ class MarkerModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSerialPortInfo;
+class QSettings;
 class QShortcut;
 class QToolButton;
 class ScreenWindow;
@@ -45,11 +50,14 @@ public:
 
     // Selects port (appending it when it is not listed) and connects unless connected.
     void connectToPort(const QString& port);
+    // The same for the tracking generator's port.
+    void selectTrackerPort(const QString& port);
 
     // TestHost
     QWidget* hostWindow() override { return this; }
     std::optional<QString> query(const QString& key) override;
     bool perform(const QString& action, const QStringList& args) override;
+    QString actionError() const override;
 
     // Trace files and images (main_window_files.cpp). An empty path asks for one; the image
     // path "clipboard:" copies the graph.
@@ -69,7 +77,6 @@ private:
     void connectControls();
     void connectViewAndSession();
     void createShortcuts();
-    void stopOutput();
     void showAbout();
     double zoomAnchor() const;
 
@@ -88,10 +95,16 @@ private:
     void fillPortCombo(QComboBox* combo, const QString& fallback, bool keep,
                        const QString& excluded, const QList<QSerialPortInfo>& ports,
                        const QStringList& recognised);
+    // Selects port in combo (appending it when it is not listed), then clicks connectButton
+    // unless it is down.
+    static void selectAndConnect(QComboBox* combo, QPushButton* connectButton, const QString& port);
     void toggleConnection(bool on);
     void onConnected(const DeviceInfo& info);
     void onDisconnected(const QString& reason);
     void showNoDevice();
+    void showConnectionTexts();
+    // "Connecting to " and the port's text, in the current language.
+    static void showConnectingTo(QLabel* label, const QString& portText);
     void showStatus(const QString& text);
     void showDeviceMessage(const QString& text);
     void showBattery(int mV);
@@ -99,11 +112,46 @@ private:
 
     // Sweep progress (main_window_progress.cpp).
     void onFrame(const SweepFrame& frame);
-    void showScanMode(int mode);
+    void showScanMode(ScanMode mode);
 
     // Settings restore and close (main_window_state.cpp).
     void restoreSettings();
     void collectSettings();
+
+    // Tool windows and theme (main_window_tools.cpp).
+    void setupTools();
+    static void showTool(QWidget* window);
+    void setupConsole();
+    void setupBattery();
+    void setupScreen();
+    void setupSettingsDialog();
+    void setupFirmwareDialog(); // main_window_firmware.cpp
+    QList<std::pair<QString, QWidget*>> toolGeometryKeys() const;
+    void restoreToolGeometry();
+    void restoreToolState();
+    void applyTheme();
+    void saveToolGeometry(QSettings& file);
+    void openSettings();
+    void acceptSettings();
+
+    // Generator page, activity switch and generator status (main_window_generator.cpp).
+    void setupGenerator();
+    void showActivity(Activity activity);
+    void updateGeneratorStatus();
+    void stopOutput();
+
+    // Tracker section (main_window_tracking.cpp).
+    void setupTracking();
+    void toggleTracker(bool on);
+    void onTrackerConnected(const DeviceInfo& info);
+    void showTrackerDisconnected(const QString& reason);
+    void showTrackerTexts();
+    void showTrackConfig(const TrackConfig& t);
+    void updateTrackerStatus();
+    void editTrackOutput();
+    void editTrackOffset();
+    void editTracking(const std::function<void(TrackConfig&)>& edit);
+    void noteTrackerTraffic(bool sent, const QString& text);
 
     // Markers (main_window_markers.cpp).
     void setupMarkers();
@@ -127,19 +175,31 @@ private:
     void loadMemoryFiles();
     void saveMemoryFiles();
 
+    // Test host queries and actions (main_window_queries.cpp, main_window_actions.cpp).
+    std::optional<QString> generatorQuery(const QString& name) const;
+    QString markerQuery(const QString& key) const;
+    bool refusedByFirmwareDialog(ActionArgs& args) const;
+    bool triggerMemoryEntry(ActionArgs& args);
+    bool replaceMacro(ActionArgs& args);
+    bool touchRemoteScreen(ActionArgs& args);
+    bool setLevelLimits(ActionArgs& args);
+    bool sendSpectrumMouse(ActionArgs& args);
+    bool triggerSpectrumMenuEntry(ActionArgs& args);
+
     std::unique_ptr<MainWindowUi> ui;
     Session session;
     QString iniPath;
     AppSettings settings;
     Recorder recorder;
     MarkerModel* markerModel = nullptr;
-    // Tool windows; created by their section when it exists, children of the window.
+    // Tool windows, created once by setupTools; children of the window.
     ConsoleWindow* consoleWindow = nullptr;
     BatteryWindow* batteryWindow = nullptr;
     ScreenWindow* screenWindow = nullptr;
     SettingsDialog* settingsDialog = nullptr;
     FirmwareDialog* firmwareDialog = nullptr;
-    QTimer portTimer;
+    // Wakes the port list's refresh when ports appear or go.
+    PortWatch portWatch;
     QStringList lastPorts;
     // Ports seen by the last refresh, by name and canonical location: only these can be unplugged.
     QStringList seenPorts;
@@ -159,9 +219,13 @@ private:
     QElapsedTimer sweepClock;
     double cycleMs = 0;
     double sweepMs = 0;
+    // Lines sent to the analyzer and to the tracking generator, and status messages: at most
+    // kMaxLogLines each, later ones are not stored.
+    static constexpr int kMaxLogLines = 10000;
     QStringList sentLines;
-    QStringList trackerSentLines; // lines sent to the tracking generator, at most 10000
+    QStringList trackerSentLines;
     QStringList messageLog;
+    QString actionFailure; // why the last test-host action failed
     // Memory files that failed to load at start; kept at close unless the memory changed.
     std::array<bool, 3> memoryFileKept{};
 

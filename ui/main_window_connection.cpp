@@ -2,13 +2,13 @@
 #include "ui/main_window.h"
 
 #include "core/device_identity.h"
-#include "device/device_link.h"
+#include "device/port_identity.h"
 #include "i18n/languages.h"
+#include "i18n/retranslate.h"
 #include "panels/generator_panel.h"
 #include "ui/main_window_ui.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSerialPortInfo>
@@ -20,24 +20,15 @@ namespace {
 
 constexpr int kDeviceMessageMs = 5000;
 constexpr int kOwnMessageMs = 8000;
-// Lines sent and messages kept at most; later ones are not stored.
-constexpr int kMaxLogLines = 10000;
 
-// The text in the status bar for ms milliseconds, and in the log while it has room.
-void showLogged(QStatusBar* bar, QStringList& log, const QString& text, int ms) {
-    bar->showMessage(text, ms);
-    if (log.size() < kMaxLogLines)
-        log << text;
+// Appends line while the log holds fewer than limit lines; later ones are not stored.
+void appendBounded(QStringList& log, const QString& line, int limit) {
+    if (log.size() < limit)
+        log << line;
 }
 
 bool isSimPort(const QString& port) {
     return port.startsWith(QStringLiteral("sim:"));
-}
-
-// Where a port name or path really lives; empty when it does not exist (any more).
-QString canonicalLocation(const QString& port) {
-    const QString path = port.contains(QLatin1Char('/')) ? port : QStringLiteral("/dev/") + port;
-    return QFileInfo(path).canonicalFilePath();
 }
 
 struct PortScan {
@@ -53,7 +44,7 @@ PortScan scanPorts() {
     for (const QSerialPortInfo& p : scan.ports) {
         scan.names << p.portName();
         scan.present << p.portName();
-        const QString location = canonicalLocation(p.systemLocation());
+        const QString location = canonicalPortLocation(p.systemLocation());
         if (!location.isEmpty())
             scan.present << location;
         if (p.hasVendorIdentifier() && p.hasProductIdentifier() &&
@@ -76,7 +67,7 @@ void MainWindow::refreshPorts() {
     auto unplugged = [this, &scan](const QString& port, QString& location) {
         if (isSimPort(port) || port.isEmpty())
             return false;
-        const QString now = canonicalLocation(port);
+        const QString now = canonicalPortLocation(port);
         if (!now.isEmpty())
             location = now;
         const bool seen =
@@ -85,19 +76,19 @@ void MainWindow::refreshPorts() {
             scan.present.contains(port) || (!location.isEmpty() && scan.present.contains(location));
         return seen && !here;
     };
-    if (session.analyzerOpen && unplugged(session.analyzerInfo.port, analyzerLocation)) {
+    if (session.analyzerOpen() && unplugged(session.analyzerInfo().port, analyzerLocation)) {
         session.disconnectAnalyzer();
         statusBar()->showMessage(QStringLiteral("Brelix unplugged"), kDeviceMessageMs);
     }
-    if (session.trackerOpen && unplugged(session.trackerInfo.port, trackerLocation))
+    if (session.trackerOpen() && unplugged(session.trackerInfo().port, trackerLocation))
         session.disconnectTracker();
 
     if (scan.names == lastPorts && ui->portCombo->count() > 0)
         return;
     lastPorts = scan.names;
-    fillPortCombo(ui->portCombo, settings.devicePort, session.analyzerOpen,
-                  session.trackerInfo.port, scan.ports, scan.recognised);
-    fillPortCombo(ui->trackerPortCombo, settings.trackerPort, session.trackerOpen,
+    fillPortCombo(ui->portCombo, settings.devicePort, session.analyzerOpen(),
+                  session.trackerInfo().port, scan.ports, scan.recognised);
+    fillPortCombo(ui->trackerPortCombo, settings.trackerPort, session.trackerOpen(),
                   ui->portCombo->currentData().toString(), scan.ports, scan.recognised);
 }
 
@@ -127,14 +118,19 @@ void MainWindow::fillPortCombo(QComboBox* combo, const QString& fallback, bool k
 }
 
 void MainWindow::connectToPort(const QString& port) {
-    int index = ui->portCombo->findData(port);
+    selectAndConnect(ui->portCombo, ui->connectButton, port);
+}
+
+void MainWindow::selectAndConnect(QComboBox* combo, QPushButton* connectButton,
+                                  const QString& port) {
+    int index = combo->findData(port);
     if (index < 0) {
-        ui->portCombo->addItem(port, port);
-        index = ui->portCombo->count() - 1;
+        combo->addItem(port, port);
+        index = combo->count() - 1;
     }
-    ui->portCombo->setCurrentIndex(index);
-    if (!ui->connectButton->isChecked())
-        ui->connectButton->click();
+    combo->setCurrentIndex(index);
+    if (!connectButton->isChecked())
+        connectButton->click();
 }
 
 void MainWindow::toggleConnection(bool on) {
@@ -143,27 +139,44 @@ void MainWindow::toggleConnection(bool on) {
         return;
     }
     ui->connectButton->setEnabled(false);
-    ui->connectButton->setText(translate(QStringLiteral("Connecting...")));
-    ui->deviceLabel->setText(translate(QStringLiteral("Connecting to ")) +
-                             ui->portCombo->currentText());
+    showConnectionTexts();
     session.connectAnalyzer(ui->portCombo->currentData().toString());
+}
+
+// The device bar's texts for the connection state, in the current language; their English
+// sources stay with the widgets for the next re-texting pass.
+void MainWindow::showConnectionTexts() {
+    MainWindowUi& f = *ui;
+    if (session.analyzerOpen()) {
+        setRuntimeText(f.connectButton, QStringLiteral("Disconnect"));
+        f.deviceLabel->setText(session.analyzerInfo().displayName());
+    } else if (!f.connectButton->isEnabled()) {
+        setRuntimeText(f.connectButton, QStringLiteral("Connecting..."));
+        showConnectingTo(f.deviceLabel, f.portCombo->currentText());
+    } else {
+        setRuntimeText(f.connectButton, QStringLiteral("Connect"));
+        setRuntimeText(f.deviceLabel, QStringLiteral("Not connected"));
+    }
+}
+
+void MainWindow::showConnectingTo(QLabel* label, const QString& portText) {
+    const QString prefix = QStringLiteral("Connecting to ");
+    setRuntimeText(label, prefix + portText, translate(prefix) + portText,
+                   [label](const QString& text) { label->setText(text); });
 }
 
 void MainWindow::onConnected(const DeviceInfo& info) {
     settings.devicePort = info.port;
-    analyzerLocation = canonicalLocation(info.port);
+    analyzerLocation = canonicalPortLocation(info.port);
     MainWindowUi& f = *ui;
     f.connectButton->setEnabled(true);
     f.connectButton->setChecked(true);
-    f.connectButton->setText(translate(QStringLiteral("Disconnect")));
+    showConnectionTexts();
     f.portCombo->setEnabled(false);
-
-    const QString name = info.displayName();
-    f.deviceLabel->setText(name);
-    setWindowTitle(QStringLiteral("Brelix-App - ") + name);
+    setWindowTitle(QStringLiteral("Brelix-App - ") + info.displayName());
     f.deviceRangeButton->setEnabled(info.deviceSweep.points > 1);
     applyModel(info.model);
-    showScanMode(session.scanMode);
+    showScanMode(session.scanMode());
     f.generatorPanel->setDeviceInfo(&info);
     f.analyzerButton->setEnabled(true);
     f.generatorButton->setEnabled(true);
@@ -174,11 +187,10 @@ void MainWindow::onDisconnected(const QString& reason) {
     MainWindowUi& f = *ui;
     f.connectButton->setEnabled(true);
     f.connectButton->setChecked(false);
-    f.connectButton->setText(translate(QStringLiteral("Connect")));
+    showConnectionTexts();
     f.portCombo->setEnabled(true);
-    f.deviceLabel->setText(translate(QStringLiteral("Not connected")));
     setWindowTitle(QStringLiteral("Brelix-App"));
-    showScanMode(0);
+    showScanMode(ScanMode::Off);
     f.generatorPanel->setDeviceInfo(nullptr);
     showNoDevice();
     showDeviceMessage(reason);
@@ -194,11 +206,13 @@ void MainWindow::showNoDevice() {
 }
 
 void MainWindow::showStatus(const QString& text) {
-    showLogged(statusBar(), messageLog, text, kOwnMessageMs);
+    statusBar()->showMessage(text, kOwnMessageMs);
+    appendBounded(messageLog, text, kMaxLogLines);
 }
 
 void MainWindow::showDeviceMessage(const QString& text) {
-    showLogged(statusBar(), messageLog, text, kDeviceMessageMs);
+    statusBar()->showMessage(text, kDeviceMessageMs);
+    appendBounded(messageLog, text, kMaxLogLines);
 }
 
 void MainWindow::showBattery(int mV) {
@@ -206,6 +220,6 @@ void MainWindow::showBattery(int mV) {
 }
 
 void MainWindow::noteTraffic(bool sent, const QString& text) {
-    if (sent && sentLines.size() < kMaxLogLines)
-        sentLines << text;
+    if (sent)
+        appendBounded(sentLines, text, kMaxLogLines);
 }

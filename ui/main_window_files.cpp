@@ -37,7 +37,7 @@ QString MainWindow::startFolder() const {
 }
 
 void MainWindow::showTraces(bool withMemories) {
-    const TraceStore& traces = session.traces;
+    const TraceStore& traces = session.traces();
     ui->spectrum->setTrace(0, traces.normalized(traces.live()));
     if (withMemories) {
         for (int k = 1; k <= 3; ++k)
@@ -48,21 +48,21 @@ void MainWindow::showTraces(bool withMemories) {
 
 // Normalization needs a live trace to measure against; without one the button stays off.
 void MainWindow::setNormalization(bool on) {
-    if (on && session.traces.live().isEmpty()) {
+    if (on && session.traces().live().isEmpty()) {
         const QSignalBlocker blocker(ui->normButton);
         ui->normButton->setChecked(false);
         return;
     }
-    session.traces.setReference(on);
+    session.setReference(on);
     ui->spectrum->setNormalized(on);
     showTraces(true);
     ui->spectrum->autoScaleNow();
 }
 
 void MainWindow::updateAvgLabel() {
-    const TraceStore& traces = session.traces;
+    const TraceStore& traces = session.traces();
     const int count = traces.averageCount();
-    avgCountLabel->setVisible(count >= 2 && session.activity == 0);
+    avgCountLabel->setVisible(count >= 2 && session.activity() == Activity::Analyzer);
     avgCountLabel->setText(
         QStringLiteral("Avg %1/%2").arg(std::min(traces.completeSweeps(), count)).arg(count));
 }
@@ -87,7 +87,7 @@ QString MainWindow::defaultSavePath(const QString& folder, const QString& extens
 }
 
 bool MainWindow::saveCsv(const QString& givenPath) {
-    const TraceStore& traces = session.traces;
+    const TraceStore& traces = session.traces();
     if (traces.live().isEmpty()) {
         showStatus(QStringLiteral("No trace to save yet"));
         return false;
@@ -137,6 +137,7 @@ bool MainWindow::saveImage(const QString& givenPath) {
                 path += QStringLiteral(".png");
         }
     }
+    // A failed write keeps an old file of that name whole.
     QString error;
     if (!saveImageFile(path, image, error)) {
         showStatus(QStringLiteral("Cannot save %1: %2").arg(path, error));
@@ -152,7 +153,7 @@ bool MainWindow::loadMemory(int index, const QString& path) {
         showStatus(QStringLiteral("Cannot load %1: %2").arg(path, error));
         return false;
     }
-    session.traces.setMemory(index, *trace);
+    session.setMemory(index, *trace);
     memoryFileKept[index] = false;
     showTraces(true);
     return true;
@@ -163,7 +164,7 @@ QString MainWindow::memoryFilePath(int index) const {
 }
 
 void MainWindow::saveMemoryCsv(int index, QToolButton* button) {
-    const Trace& memory = session.traces.memory(index);
+    const Trace& memory = session.traces().memory(index);
     if (memory.isEmpty()) {
         showStatus(QStringLiteral("No trace to save yet"));
         return;
@@ -185,7 +186,7 @@ void MainWindow::buildMemoryMenu(int index, QToolButton* button) {
     auto* menu = new QMenu(button);
     connect(menu->addAction(QStringLiteral("Store live trace")), &QAction::triggered, this,
             [this, index, button] {
-                session.traces.storeLive(index);
+                session.storeLive(index);
                 memoryFileKept[index] = false;
                 showTraces(true);
                 button->setChecked(true);
@@ -202,7 +203,7 @@ void MainWindow::buildMemoryMenu(int index, QToolButton* button) {
             [this, index, button] { saveMemoryCsv(index, button); });
     connect(menu->addAction(QStringLiteral("Clear")), &QAction::triggered, this,
             [this, index, button] {
-                session.traces.setMemory(index, Trace());
+                session.setMemory(index, Trace());
                 memoryFileKept[index] = false;
                 showTraces(true);
                 button->setChecked(false);
@@ -220,7 +221,7 @@ void MainWindow::loadMemoryFiles() {
 
 void MainWindow::saveMemoryFiles() {
     for (int i = 0; i < 3; ++i) {
-        const Trace& memory = session.traces.memory(i);
+        const Trace& memory = session.traces().memory(i);
         const QString path = memoryFilePath(i);
         if (!memory.isEmpty()) {
             QString error;

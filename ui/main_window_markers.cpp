@@ -39,7 +39,7 @@ void MainWindow::setupMarkers() {
     ui->graphSplitter->setStretchFactor(0, 1);
     ui->graphSplitter->setSizes({560, 110});
 
-    MarkerStore& store = session.markers;
+    MarkerStore& store = session.markerEdits();
     SpectrumView* view = ui->spectrum;
     connect(view, &SpectrumView::markerAddRequested, this, [this, &store](double hz) {
         if (std::isfinite(hz))
@@ -101,11 +101,11 @@ double MainWindow::peakPosition() const {
     const PeakPoint p = tracePeak(ui->spectrum->trace(0), true);
     if (std::isfinite(p.hz))
         return snapToLive(p.hz);
-    return (session.config.startHz + session.config.stopHz) / 2;
+    return (session.config().startHz + session.config().stopHz) / 2;
 }
 
 void MainWindow::markerToPeak() {
-    MarkerStore& store = session.markers;
+    MarkerStore& store = session.markerEdits();
     const double hz = peakPosition();
     if (store.selected < 0)
         store.add(hz);
@@ -115,14 +115,14 @@ void MainWindow::markerToPeak() {
 }
 
 void MainWindow::toggleDelta(int i) {
-    MarkerStore& store = session.markers;
+    MarkerStore& store = session.markerEdits();
     if (i >= 0 && i < store.markers.size())
         store.setDelta(i, !store.markers[i].delta);
     refreshMarkers();
 }
 
 void MainWindow::stepMarker(int points) {
-    MarkerStore& store = session.markers;
+    MarkerStore& store = session.markerEdits();
     const Trace& live = ui->spectrum->trace(0);
     const int s = store.selected;
     if (s >= 0 && s < store.markers.size() && hasLevels(live)) {
@@ -135,10 +135,10 @@ void MainWindow::stepMarker(int points) {
 }
 
 void MainWindow::refreshMarkers() {
-    const MarkerStore& store = session.markers;
+    const MarkerStore& store = session.markerEdits();
     const Trace& live = ui->spectrum->trace(0);
     const int unit = ui->spectrum->levelScale().unit;
-    const bool relative = session.traces.normalizing();
+    const bool relative = session.traces().normalizing();
     const double res = hasLevels(live) ? live.step() : 1.0;
     const LevelUnit levelUnit = LevelUnit(unit);
 

@@ -9,13 +9,13 @@
 
 #include <cmath>
 
-// Mode 0 also gives the look with no scan: up, "Scan", usable while the analyzer is connected.
-void MainWindow::showScanMode(int mode) {
-    const bool continuous = mode == 2;
+// Off also gives the look with no scan: up, "Scan", usable while the analyzer is connected.
+void MainWindow::showScanMode(ScanMode mode) {
+    const bool continuous = mode == ScanMode::Continuous;
     ui->scanButton->setChecked(continuous);
     ui->scanButton->setText(continuous ? QStringLiteral("Stop") : QStringLiteral("Scan"));
-    ui->scanButton->setEnabled(session.analyzerOpen);
-    ui->onceButton->setEnabled(session.analyzerOpen && mode == 0);
+    ui->scanButton->setEnabled(session.analyzerOpen());
+    ui->onceButton->setEnabled(session.analyzerOpen() && mode == ScanMode::Off);
 }
 
 void MainWindow::onFrame(const SweepFrame& frame) {
@@ -35,7 +35,7 @@ void MainWindow::onFrame(const SweepFrame& frame) {
     updateAvgLabel();
     if (recorder.isRecording()) {
         QString error;
-        if (!recorder.write(session.traces.live(), error)) {
+        if (!recorder.write(session.traces().live(), error)) {
             showStatus(QStringLiteral("Recording stopped: ") + error);
             setRecording(false);
         }

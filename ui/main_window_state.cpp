@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include "core/settings_file.h"
+#include "panels/console_window.h"
 #include "panels/generator_panel.h"
 #include "ui/main_window_ui.h"
 
@@ -18,16 +19,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The averaging combo's item for a count: 1, 2, 4 ... 64 are items 0 to 6.
-int averageIndex(int count) {
-    const int index = int(std::floor(std::log2(double(std::max(count, 1)))));
-    return std::clamp(index, 0, 6);
-}
-
-} // namespace
-
 void MainWindow::restoreSettings() {
     QSettings file(iniPath, QSettings::IniFormat);
     SweepConfig& sweep = settings.sweep;
@@ -39,8 +30,8 @@ void MainWindow::restoreSettings() {
     settings.load(file);
 
     MainWindowUi& f = *ui;
-    restoreGeometry(file.value(QStringLiteral("window/geometry")).toByteArray());
-    f.splitter->restoreState(file.value(QStringLiteral("window/splitter")).toByteArray());
+    restoreGeometry(file.value(QLatin1String(WindowStateKey::geometry)).toByteArray());
+    f.splitter->restoreState(file.value(QLatin1String(WindowStateKey::splitter)).toByteArray());
 
     const ViewSettings& view = settings.view;
     f.spectrum->setLevelScale(view);
@@ -50,20 +41,22 @@ void MainWindow::restoreSettings() {
     f.m2Button->setChecked(view.showM2);
     f.m3Button->setChecked(view.showM3);
 
-    const int hold = std::clamp(settings.holdMode, 0, 2);
-    session.traces.setHold(hold);
-    session.traces.setAverage(settings.averageCount);
-    f.calcCombo->setCurrentIndex(hold);
-    f.avgCombo->setCurrentIndex(averageIndex(settings.averageCount));
+    const HoldMode hold = holdModeAt(settings.holdMode);
+    session.setHold(hold);
+    session.setAverage(settings.averageCount);
+    f.calcCombo->setCurrentIndex(int(hold));
+    f.avgCombo->setCurrentIndex(averageIndexOf(settings.averageCount));
     updateAvgLabel();
     f.sweepNameEdit->setText(settings.sweepName);
+    restoreToolState();
+    applyTheme();
 
-    QMainWindow::restoreState(file.value(QStringLiteral("window/state")).toByteArray(), 0);
+    QMainWindow::restoreState(file.value(QLatin1String(WindowStateKey::state)).toByteArray(), 0);
     f.graphSplitter->restoreState(
-        file.value(QStringLiteral("window/graph_splitter")).toByteArray());
+        file.value(QLatin1String(WindowStateKey::graphSplitter)).toByteArray());
     f.actionShowMarkers->setChecked(
-        file.value(QStringLiteral("window/show_markers"), true).toBool());
-    if (!session.markers.fromString(settings.markerList))
+        file.value(QLatin1String(WindowStateKey::showMarkers), true).toBool());
+    if (!session.markerEdits().fromString(settings.markerList))
         showStatus(QStringLiteral("Only the first %1 markers were loaded").arg(kMaxMarkers));
     loadMemoryFiles();
     refreshMarkers();
@@ -71,23 +64,28 @@ void MainWindow::restoreSettings() {
     applyModel(nullptr);
     session.setScreenOffWhileScanning(settings.screenOffScanning);
     session.setTracking(settings.tracker);
+    showTrackConfig(session.track());
     session.setConfig(settings.sweep);
-    showConfig(session.config);
-    showScanMode(0);
+    showConfig(session.config());
+    showScanMode(ScanMode::Off);
     showNoDevice();
     session.setGenerator(settings.generator);
-    f.generatorPanel->setConfig(session.gen);
+    f.generatorPanel->setConfig(session.gen());
+    showActivity(Activity::Analyzer);
 }
 
 // Everything the window and Session hold now, into the settings record.
 void MainWindow::collectSettings() {
-    settings.sweep = session.config;
-    settings.generator = session.gen;
-    settings.tracker = session.track;
+    settings.sweep = session.config();
+    settings.generator = session.gen();
+    settings.tracker = session.track();
     settings.view = ui->spectrum->levelScale();
-    settings.holdMode = session.traces.holdMode();
-    settings.averageCount = session.traces.averageCount();
-    settings.markerList = session.markers.toString();
+    settings.holdMode = int(session.traces().holdMode());
+    settings.averageCount = session.traces().averageCount();
+    settings.markerList = session.markers().toString();
+    settings.macroNames = consoleWindow->macroNames();
+    settings.macroCommands = consoleWindow->macroBodies();
+    settings.consoleHistory = consoleWindow->history();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -99,11 +97,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         [this](QSettings& file) {
             settings.save(file);
             MainWindowUi& f = *ui;
-            file.setValue(QStringLiteral("window/geometry"), saveGeometry());
-            file.setValue(QStringLiteral("window/splitter"), f.splitter->saveState());
-            file.setValue(QStringLiteral("window/state"), saveState(0));
-            file.setValue(QStringLiteral("window/graph_splitter"), f.graphSplitter->saveState());
-            file.setValue(QStringLiteral("window/show_markers"), f.actionShowMarkers->isChecked());
+            file.setValue(QLatin1String(WindowStateKey::geometry), saveGeometry());
+            file.setValue(QLatin1String(WindowStateKey::splitter), f.splitter->saveState());
+            file.setValue(QLatin1String(WindowStateKey::state), saveState(0));
+            file.setValue(QLatin1String(WindowStateKey::graphSplitter),
+                          f.graphSplitter->saveState());
+            file.setValue(QLatin1String(WindowStateKey::showMarkers),
+                          f.actionShowMarkers->isChecked());
+            saveToolGeometry(file);
         },
         error);
     // The window is going away: a failed save can only be told on the console.

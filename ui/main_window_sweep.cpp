@@ -4,6 +4,7 @@
 #include "core/axis_range.h"
 #include "core/device_model.h"
 #include "core/quantity_text.h"
+#include "core/sweep_normalize.h"
 #include "ui/main_window_ui.h"
 
 #include <QCheckBox>
@@ -21,20 +22,12 @@ constexpr double kMinSpanHz = 10000;
 constexpr double kLogLowestHz = 10000;
 constexpr double kNoModelTopHz = 1e11;
 
-// The frequency range of the input the sweep uses on model (anything without a model).
-std::pair<double, double> inputRange(const SweepConfig& c, const DeviceModel* model) {
-    if (!model)
-        return {0, kNoModelTopHz};
-    if (c.inputPath == 1 && model->hasHighInput)
-        return {model->highInMinHz, model->highInMaxHz};
-    return {model->lowInMinHz, model->lowInMaxHz};
-}
-
-// c's start and stop inside the bounds of its input, with the minimum span.
+// c's start and stop inside the bounds of its input, with the minimum span; without a model
+// anything up to 100 GHz.
 AxisRange boundedRange(const SweepConfig& c, const DeviceModel* model) {
-    auto [low, high] = inputRange(c, model);
-    if (c.log)
-        low = std::max(low, kLogLowestHz);
+    const auto [low, high] =
+        model ? sweepRangeHz(c, *model)
+              : std::pair<double, double>{c.log ? kLogLowestHz : 0, kNoModelTopHz};
     AxisRange r{c.startHz, c.stopHz};
     r.setBounds(low, high, kMinSpanHz);
     return r;
@@ -49,14 +42,14 @@ QString bandwidthText(double khz) {
 } // namespace
 
 void MainWindow::applySweepEdit(const std::function<void(SweepConfig&)>& edit) {
-    SweepConfig c = session.config;
+    SweepConfig c = session.config();
     edit(c);
     session.setConfig(c);
-    showConfig(session.config);
+    showConfig(session.config());
 }
 
 void MainWindow::applyRangeOp(SpectrumView::RangeOp op, double a, double b) {
-    const DeviceModel* model = session.analyzerInfo.model;
+    const DeviceModel* model = session.analyzerInfo().model;
     applySweepEdit([op, a, b, model](SweepConfig& c) {
         AxisRange r = boundedRange(c, model);
         switch (op) {
@@ -101,18 +94,18 @@ void MainWindow::applyRangeOp(SpectrumView::RangeOp op, double a, double b) {
 void MainWindow::editRange(QLineEdit* edit) {
     const std::optional<double> value = parseFrequency(edit->text(), 1e6);
     if (!value) {
-        showConfig(session.config);
+        showConfig(session.config());
         return;
     }
     const double v = *value;
-    const SweepConfig& current = session.config;
+    const SweepConfig& current = session.config();
     if (edit == ui->spanEdit && !current.log) {
         const double span = current.stopHz - current.startHz;
         const double factor = span > 0 ? v / span : 1;
         applyRangeOp(SpectrumView::Zoom, factor, (current.startHz + current.stopHz) / 2);
         return;
     }
-    const DeviceModel* model = session.analyzerInfo.model;
+    const DeviceModel* model = session.analyzerInfo().model;
     const MainWindowUi& f = *ui;
     applySweepEdit([&f, edit, v, model](SweepConfig& c) {
         AxisRange r = boundedRange(c, model);
@@ -130,19 +123,19 @@ void MainWindow::editRange(QLineEdit* edit) {
 }
 
 void MainWindow::editInput(int index) {
-    const DeviceModel* model = session.analyzerInfo.model;
+    const DeviceModel* model = session.analyzerInfo().model;
     applySweepEdit([index, model](SweepConfig& c) {
-        c.inputPath = index != 0 ? 1 : 0;
+        c.inputPath = index != 0 ? InputPath::High : InputPath::Low;
         if (!model)
             return;
-        const auto [low, high] = inputRange(c, model);
+        const auto [low, high] = inputRangeHz(c, *model);
         c.startHz = low;
         c.stopHz = high;
     });
 }
 
 void MainWindow::editDeviceRange() {
-    const SweepGrid device = session.analyzerInfo.deviceSweep;
+    const SweepGrid device = session.analyzerInfo().deviceSweep;
     if (device.points < 2)
         return;
     applySweepEdit([device](SweepConfig& c) {
@@ -171,7 +164,7 @@ void MainWindow::applyModel(const DeviceModel* model) {
     ui->inputLabel->setVisible(highInput);
     ui->inputCombo->setVisible(highInput);
     ui->lnaCheck->setVisible(model && model->hasLna);
-    showConfig(session.config);
+    showConfig(session.config());
 }
 
 void MainWindow::showConfig(const SweepConfig& c) {
@@ -197,7 +190,7 @@ void MainWindow::showConfig(const SweepConfig& c) {
     f.rbwCombo->setCurrentIndex(rbwIndex);
     f.attenCombo->setCurrentIndex(std::max(0, f.attenCombo->findData(c.attenDb)));
 
-    f.inputCombo->setCurrentIndex(c.inputPath == 1 ? 1 : 0);
+    f.inputCombo->setCurrentIndex(c.inputPath == InputPath::High ? 1 : 0);
     f.lnaCheck->setChecked(c.lna);
     {
         const QSignalBlocker block(f.analyzerGainSpin);

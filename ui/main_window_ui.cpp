@@ -1,5 +1,6 @@
 #include "ui/main_window_ui.h"
 
+#include "panels/form_objects.h"
 #include "panels/generator_panel.h"
 #include "ui/spectrum_view.h"
 
@@ -30,12 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T, class P> T* named(P* parent, const char* name) {
-    auto* object = new T(parent);
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 template <class L> L* namedLayout(const char* name, int spacing) {
     auto* layout = new L();

@@ -30,17 +30,17 @@ bool containsRounded(const QRect& r, QPointF p) {
 
 } // namespace
 
-int SpectrumView::hitZone(double x, double y) const {
+SpectrumView::HitZone SpectrumView::hitZone(double x, double y) const {
     if (!std::isfinite(x) || !std::isfinite(y))
-        return 0;
+        return HitZone::None;
     const QRect r = axisRect()->rect();
     if (containsRounded(r, QPointF(x, y)))
-        return 1;
+        return HitZone::Plot;
     if (x >= r.left() && x <= r.right() && y > r.bottom() && y < r.bottom() + kFrequencyBand)
-        return 2 + third((x - r.left()) / r.width());
+        return HitZone(int(HitZone::FrequencyStart) + third((x - r.left()) / r.width()));
     if (y >= r.top() && y <= r.bottom() && x > r.left() - kLevelBand && x < r.left())
-        return 5 + third((y - r.top()) / r.height());
-    return 0;
+        return HitZone(int(HitZone::LevelTop) + third((y - r.top()) / r.height()));
+    return HitZone::None;
 }
 
 QPointF SpectrumView::mapToPixel(const QString& name, double a, double b) const {
@@ -54,13 +54,13 @@ QPointF SpectrumView::mapToPixel(const QString& name, double a, double b) const 
 
 void SpectrumView::mousePressEvent(QMouseEvent* e) {
     const QPointF p = e->position();
-    const int zone = hitZone(p.x(), p.y());
+    const HitZone zone = hitZone(p.x(), p.y());
     if (e->button() == Qt::LeftButton) {
-        if (zone == 1) {
+        if (zone == HitZone::Plot) {
             dragMarker = markerAt(p.x());
             // A press beside every marker clears the selection.
             emit markerSelectRequested(dragMarker);
-        } else if (zone >= 2) {
+        } else if (zone != HitZone::None) {
             dragZone = zone;
             dragStart = p;
             dragXRange = xAxis->range();
@@ -88,23 +88,26 @@ void SpectrumView::dragAxis(QPointF p) {
 
     // The traces follow the mouse; a dragged end keeps 1 % of the starting span to the other.
     switch (dragZone) {
-    case 2:
+    case HitZone::FrequencyStart:
         xAxis->setRange(fromAxis(std::min(x1 - tx, x0 - dx)), fromAxis(x1));
         break;
-    case 3:
+    case HitZone::FrequencyPan:
         xAxis->setRange(fromAxis(x0 - dx), fromAxis(x1 - dx));
         break;
-    case 4:
+    case HitZone::FrequencyStop:
         xAxis->setRange(fromAxis(x0), fromAxis(std::max(x0 + tx, x1 - dx)));
         break;
-    case 5:
+    case HitZone::LevelTop:
         yAxis->setRange(y0, std::max(y0 + ty, y1 + dy));
         break;
-    case 6:
+    case HitZone::LevelPan:
         yAxis->setRange(y0 + dy, y1 + dy);
         break;
-    case 7:
+    case HitZone::LevelBottom:
         yAxis->setRange(std::min(y1 - ty, y0 + dy), y1);
+        break;
+    case HitZone::None:
+    case HitZone::Plot:
         break;
     }
     replot(rpQueuedReplot);
@@ -116,20 +119,20 @@ void SpectrumView::mouseMoveEvent(QMouseEvent* e) {
         emit markerMoveRequested(dragMarker, xAxis->pixelToCoord(p.x()));
         return;
     }
-    if (dragZone != 0) {
+    if (dragZone != HitZone::None) {
         dragAxis(p);
         return;
     }
-    const int zone = hitZone(p.x(), p.y());
-    if (zone == 0)
+    const HitZone zone = hitZone(p.x(), p.y());
+    if (zone == HitZone::None)
         unsetCursor();
-    else if (zone == 1)
+    else if (zone == HitZone::Plot)
         setCursor(Qt::CrossCursor);
-    else if (zone <= 4)
+    else if (isFrequencyBand(zone))
         setCursor(Qt::SizeHorCursor);
     else
         setCursor(Qt::SizeVerCursor);
-    if (zone == 1)
+    if (zone == HitZone::Plot)
         updateHover(p.x());
     else
         clearHover();
@@ -137,16 +140,16 @@ void SpectrumView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void SpectrumView::finishAxisDrag() {
-    const int zone = dragZone;
-    dragZone = 0;
-    if (zone <= 4) {
+    const HitZone zone = dragZone;
+    dragZone = HitZone::None;
+    if (!isLevelBand(zone)) {
         const QCPRange x = xAxis->range();
         emit rangeRequested(SetStartStop, x.lower, x.upper);
         return;
     }
-    if (zone != 7)
+    if (zone != HitZone::LevelBottom)
         view.autoMax = false;
-    if (zone != 5)
+    if (zone != HitZone::LevelTop)
         view.autoMin = false;
     storeAxisRange();
     emit viewChanged();
@@ -161,7 +164,7 @@ void SpectrumView::mouseReleaseEvent(QMouseEvent* e) {
             emit markerRemoveRequested(i);
         return;
     }
-    if (dragZone == 0) {
+    if (dragZone == HitZone::None) {
         QCustomPlot::mouseReleaseEvent(e);
         return;
     }
@@ -170,7 +173,7 @@ void SpectrumView::mouseReleaseEvent(QMouseEvent* e) {
 
 void SpectrumView::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPointF p = e->position();
-    if (e->button() == Qt::LeftButton && hitZone(p.x(), p.y()) == 1) {
+    if (e->button() == Qt::LeftButton && hitZone(p.x(), p.y()) == HitZone::Plot) {
         const int i = markerAt(p.x());
         if (i >= 0)
             emit markerRemoveRequested(i);
@@ -184,12 +187,12 @@ void SpectrumView::mouseDoubleClickEvent(QMouseEvent* e) {
 void SpectrumView::wheelEvent(QWheelEvent* e) {
     const double steps = e->angleDelta().y() / 120.0;
     const QPointF p = e->position();
-    const int zone = hitZone(p.x(), p.y());
-    if (steps == 0 || zone == 0) {
+    const HitZone zone = hitZone(p.x(), p.y());
+    if (steps == 0 || zone == HitZone::None) {
         QCustomPlot::wheelEvent(e);
         return;
     }
-    if (zone >= 5) {
+    if (isLevelBand(zone)) {
         const QCPRange range = yAxis->range();
         const double middle = (range.lower + range.upper) / 2;
         const double half = std::pow(1.1, -steps) * (range.upper - range.lower) / 2;

@@ -4,6 +4,7 @@
 #include "ui/level_scale.h"
 #include "ui/marker_overlay.h"
 #include "ui/si_ticker.h"
+#include "ui/trace_graph.h"
 
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -27,10 +28,6 @@ LevelUnit unitOf(const ViewSettings& v) {
     return static_cast<LevelUnit>(v.unit);
 }
 
-bool validUnit(int unit) {
-    return unit >= 0 && unit <= 7;
-}
-
 // Catmull-Rom point between p1 (t = 0) and p2 (t = 1).
 double catmullRom(double p0, double p1, double p2, double p3, double t) {
     return 0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
@@ -50,7 +47,7 @@ SpectrumView::SpectrumView(QWidget* parent) : QCustomPlot(parent) {
 
     // Created last, the live graph is drawn above the memories.
     for (int i = kTraceCount - 1; i >= 0; --i) {
-        graphs[i] = addGraph();
+        graphs[i] = new TraceGraph(xAxis, yAxis);
         graphs[i]->setName(QString::fromLatin1(kGraphNames[i]));
     }
 
@@ -71,8 +68,11 @@ SpectrumView::SpectrumView(QWidget* parent) : QCustomPlot(parent) {
     // for traces denser than the plot's pixel columns (see there).
     setAntialiasedElements(QCP::aeItems);
     setNotAntialiasedElements(QCP::aeAxes | QCP::aeGrid);
-    // Dense traces with wide pens draw segment by segment instead of as one polyline.
+    // On screen QCustomPlot's own graph drawing goes line by line, not as one polyline, as
+    // TraceGraph does (and is checked against).
     setPlottingHint(QCP::phFastPolylines, true);
+    // Nothing is drawn on the overlay layer: one paint buffer to clear and show is enough.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     setMouseTracking(true);
 
     setTheme(Theme());
@@ -183,7 +183,7 @@ void SpectrumView::setTraceVisible(int i, bool on) {
 
 void SpectrumView::setFrequencyRange(bool log, double startHz, double stopHz) {
     // A drag of the frequency band owns the axis until it ends.
-    if (dragZone >= 2 && dragZone <= 4)
+    if (isFrequencyBand(dragZone))
         return;
     const bool wantLog = log && startHz > 0;
     if (wantLog != logAxis) {
@@ -283,10 +283,10 @@ QImage SpectrumView::renderImage(const QString& caption) {
 // Level scale and units.
 
 void SpectrumView::setUnit(int unit) {
-    view.unit = validUnit(unit) ? unit : 0;
+    view.unit = isUnitIndex(unit) ? unit : 0;
     const LevelUnit u = unitOf(view);
 
-    if (view.unit == 4 || view.unit == 6) { // W and V carry SI prefixes
+    if (u == LevelUnit::Watt || u == LevelUnit::Volt) { // W and V carry SI prefixes
         yAxis->setTicker(QSharedPointer<SiTicker>::create());
     } else {
         auto ticker = QSharedPointer<QCPAxisTicker>::create();
@@ -306,11 +306,11 @@ void SpectrumView::setLevelScale(const ViewSettings& v) {
 }
 
 double SpectrumView::levelToAxis(double stored) const {
-    return levelLimitToAxis(view.unit, normalized, stored);
+    return levelLimitToAxis(unitOf(view), normalized, stored);
 }
 
 double SpectrumView::axisToLevel(double axis) const {
-    return axisToLevelLimit(view.unit, normalized, axis);
+    return axisToLevelLimit(unitOf(view), normalized, axis);
 }
 
 double SpectrumView::dbmToAxis(double level) const {

@@ -24,6 +24,25 @@ public:
     enum RangeOp : int { SetStartStop = 0, SetStart = 1, SetStop = 2, SetCentre = 3, Zoom = 4 };
     Q_ENUM(RangeOp)
 
+    // Where a widget position lies: in the plot, in the frequency band below it (thirds: drag
+    // the start, pan, drag the stop) or in the level band left of it (thirds: drag the top,
+    // pan, drag the bottom).
+    enum class HitZone : int {
+        None = 0,
+        Plot = 1,
+        FrequencyStart = 2,
+        FrequencyPan = 3,
+        FrequencyStop = 4,
+        LevelTop = 5,
+        LevelPan = 6,
+        LevelBottom = 7,
+    };
+    Q_ENUM(HitZone)
+    static bool isFrequencyBand(HitZone z) {
+        return z >= HitZone::FrequencyStart && z <= HitZone::FrequencyStop;
+    }
+    static bool isLevelBand(HitZone z) { return z >= HitZone::LevelTop; }
+
     static constexpr int kTraceCount = 4; // live, M1, M2, M3
 
     explicit SpectrumView(QWidget* parent = nullptr);
@@ -51,9 +70,7 @@ public:
     void askLevelLimit(bool top);
 
     // Hover readout and mouse ranging.
-    // Hit zone of a widget position: 0 none, 1 plot, 2..4 frequency band (start, pan, stop),
-    // 5..7 level band (top, pan, bottom).
-    int hitZone(double x, double y) const;
+    HitZone hitZone(double x, double y) const;
     void updateHover(double x);
     void clearHover();
     QString hoverText() const;
@@ -138,7 +155,7 @@ private:
     QCPGraph* graphs[kTraceCount] = {};
     QCPItemStraightLine* hoverLine = nullptr;
     QCPItemText* hoverBox = nullptr;
-    int dragZone = 0;
+    HitZone dragZone = HitZone::None; // the band being dragged
     QPointF dragStart;
     QCPRange dragXRange{0, 0};
     QCPRange dragYRange{0, 0};

@@ -14,7 +14,7 @@ void BM_Frame(benchmark::State& state) {
     const std::vector<SweepFrame> frames = benchSweeps(points, 12345);
     TraceStore store;
     store.setAverage(16);
-    store.setHold(1);
+    store.setHold(HoldMode::Max);
     // Fill the history first so every measured frame also drops the oldest sweep.
     for (int i = 0; i < 20; ++i)
         store.accept(frames[size_t(i) % frames.size()]);

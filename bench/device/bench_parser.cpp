@@ -45,7 +45,7 @@ void BM_ParserSweepStream(benchmark::State& state) {
     ShellParser parser;
     qint64 samples = 0;
     for (auto _ : state) {
-        parser.expect(command, 1, 0);
+        parser.expect(command, ReplyKind::SweepBlock, 0);
         for (const QByteArray& chunk : chunks) {
             const QList<ShellMessage> out = parser.feed(chunk);
             for (const ShellMessage& m : out)

@@ -3,6 +3,7 @@
 #include "bench/bench_support.h"
 #include "device/device_link.h"
 #include "device/session.h"
+#include "tests/device/session_test_access.h"
 
 #include <QCoreApplication>
 
@@ -16,12 +17,12 @@ void BM_SessionFrame(benchmark::State& state) {
     const int points = int(state.range(0));
     std::vector<SweepFrame> frames = benchSweeps(points, 4711);
     Session session;
-    session.traces.setAverage(16);
-    session.traces.setHold(1);
+    session.setAverage(16);
+    session.setHold(HoldMode::Max);
     int received = 0;
     QObject::connect(&session, &Session::tracesChanged, [&](bool) { ++received; });
     // The analyzer link's signal, emitted in the GUI thread, runs the relay directly.
-    DeviceLink* link = session.analyzer;
+    DeviceLink* link = SessionTestAccess::analyzer(session);
     int seq = 0;
     for (int i = 0; i < 20; ++i) {
         SweepFrame& f = frames[size_t(i) % frames.size()];
@@ -34,7 +35,7 @@ void BM_SessionFrame(benchmark::State& state) {
         f.seq = ++seq;
         emit link->frame(f);
         next = (next + 1) % frames.size();
-        benchmark::DoNotOptimize(session.traces.live().levels.constData());
+        benchmark::DoNotOptimize(session.traces().live().levels.constData());
     }
     benchmark::DoNotOptimize(received);
     state.SetItemsProcessed(state.iterations() * points);

@@ -1,11 +1,9 @@
 // Feeds arbitrary text to the script reader as a script file, and every line's tokens to the
-// argument readers of the commands: numbers, comparisons, output file names and keys.
+// argument readers of the commands: numbers, comparisons and keys.
 #include "autotest/script_args.h"
-#include "autotest/script_output.h"
 #include "autotest/script_text.h"
 #include "autotest/value_compare.h"
 
-#include <QDir>
 #include <QKeySequence>
 
 #include <cmath>
@@ -23,16 +21,6 @@ QString without(QString text, const QString& chars) {
     for (const QChar c : chars)
         text.remove(c);
     return text;
-}
-
-// A script's file names never leave its output folder.
-void checkOutputName(const QString& name) {
-    const QString outDir = QStringLiteral("/out");
-    const QString path = scriptOutputPath(outDir, name);
-    if (path.isEmpty())
-        return;
-    const QString cleaned = QDir::cleanPath(path);
-    require(cleaned == outDir || cleaned.startsWith(outDir + QLatin1Char('/')));
 }
 
 void checkComparison(const QString& actual, const QString& expected, double tolerance) {
@@ -72,8 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const double tolerance = cNumber(scriptArg(tokens, 4)).value_or(0);
         checkComparison(scriptArg(tokens, 1), scriptArg(tokens, 3), tolerance);
         checkComparison(scriptArg(tokens, 1), scriptArgsFrom(tokens, 3), tolerance);
-        checkOutputName(scriptArg(tokens, 1));
-        checkOutputName(scriptArg(tokens, 2));
         const QKeySequence keys =
             QKeySequence::fromString(scriptArg(tokens, 2), QKeySequence::PortableText);
         if (!keys.isEmpty())

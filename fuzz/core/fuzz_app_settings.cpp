@@ -31,9 +31,10 @@ void checkRanges(const AppSettings& a) {
         require(std::isfinite(v));
     require(a.averageCount <= kMaxAverageCount);
     require(a.view.unit >= 0 && a.view.unit < 8);
-    require(a.generator.type && *a.generator.type >= 0 && *a.generator.type < 8);
-    require(a.sweep.inputPath == 0 || a.sweep.inputPath == 1);
-    require(a.generator.outputPath == 0 || a.generator.outputPath == 1);
+    require(a.generator.type && int(*a.generator.type) >= 0 && int(*a.generator.type) < 8);
+    require(a.sweep.inputPath == InputPath::Low || a.sweep.inputPath == InputPath::High);
+    require(a.generator.outputPath == OutputPath::Low ||
+            a.generator.outputPath == OutputPath::High);
     require(a.generator.rfOn == std::optional<bool>(false));
     require(a.generator.extGainDb == a.sweep.extGainDb);
     require(!a.recordFolder.isEmpty());

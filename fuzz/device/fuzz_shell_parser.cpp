@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size -= 2;
 
     ShellParser parser;
-    parser.expect(QByteArray("scanraw 1 2 3"), kind, captureBytes);
+    parser.expect(QByteArray("scanraw 1 2 3"), ReplyKind(kind), captureBytes);
     for (size_t at = 0; at < size; at += chunk) {
         const size_t n = size - at < chunk ? size - at : chunk;
         const QList<ShellMessage> out =

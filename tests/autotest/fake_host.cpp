@@ -99,6 +99,11 @@ std::optional<QString> FakeHost::query(const QString& key) {
 }
 
 bool FakeHost::perform(const QString& name, const QStringList& args) {
+    error.clear();
+    if (name == QLatin1String("refuse")) {
+        error = QStringLiteral("not today");
+        return false;
+    }
     if (name == QLatin1String("set") && !args.isEmpty()) {
         values[args.at(0)] = args.mid(1).join(QLatin1Char(' '));
         return true;

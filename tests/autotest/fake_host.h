@@ -36,6 +36,7 @@ public:
     QWidget* hostWindow() override { return this; }
     std::optional<QString> query(const QString& key) override;
     bool perform(const QString& action, const QStringList& args) override;
+    QString actionError() const override { return error; }
 
     // The observed state of one widget or counter, by a short key.
     QString probe(const QString& key) const;
@@ -44,6 +45,7 @@ public:
     QMap<QString, int> queryCounts;
     QList<qint64> marks; // monotonic milliseconds of each "mark" action
     int closeCount = 0;
+    QString error; // why the last action failed
 
     QLineEdit* lineEdit;
     QComboBox* combo;

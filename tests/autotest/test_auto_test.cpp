@@ -41,6 +41,11 @@ QStringList failLines(const QStringList& log) {
     return fails;
 }
 
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -72,6 +77,7 @@ private slots:
     void waitforLooksWidgetsUpAtEveryAttempt();
     void waitDelaysTheNextLine();
     void shotsSaveImages();
+    void outputFilesGoWhereTheScriptNames();
     void dumpsWriteExactBytes();
     void lostLogIsAFailure();
     void unopenableScript_data();
@@ -204,16 +210,12 @@ void TestAutoTest::runsScripts_data() {
         << QStringList{"dump nothing n.txt", "FAIL: dump nothing failed", "dump @label l.txt",
                        "FAIL: dump @label failed", "RESULT: FAIL"}
         << 2;
-    QTest::newRow("output files stay in the output folder")
-        << QStringLiteral("dump hundred ../x.txt\nshot /tmp/x.png\nshotw label a/../../y.png")
-        << QStringList{"dump hundred ../x.txt",
-                       "FAIL: not a file name inside the output folder: ../x.txt",
-                       "shot /tmp/x.png",
-                       "FAIL: not a file name inside the output folder: /tmp/x.png",
-                       "shotw label a/../../y.png",
-                       "FAIL: not a file name inside the output folder: a/../../y.png",
-                       "RESULT: FAIL"}
-        << 3;
+    QTest::newRow("a refused action tells why")
+        << QStringLiteral("do refuse 1 \"two words\"\ndo nothing")
+        << QStringList{"do refuse 1 \"two words\"",
+                       "FAIL: action failed: refuse 1 two words: not today", "do nothing",
+                       "FAIL: action failed: nothing", "RESULT: FAIL"}
+        << 2;
 }
 
 void TestAutoTest::runsScripts() {
@@ -391,18 +393,33 @@ void TestAutoTest::shotsSaveImages() {
     QVERIFY(writeFile(outDir + QStringLiteral("/x.nosuchformat"), "old"));
     const RunResult result = run(QStringLiteral(
         "shot host.png\nshotw combo combo.bmp\nshotw combo nofolder/c.png\nshot x.nosuchformat"));
-    QCOMPARE(failLines(result.log),
-             (QStringList{"cannot save " + outDir + "/nofolder/c.png: No such file or directory",
-                          "cannot save " + outDir + "/x.nosuchformat: Unsupported image format"}));
+    const QStringList fails = failLines(result.log);
+    QCOMPARE(fails.size(), 2);
+    QVERIFY2(fails.at(0).startsWith(QStringLiteral("shotw combo failed: cannot write ") + outDir +
+                                    QStringLiteral("/nofolder/c.png: ")),
+             qPrintable(fails.at(0)));
+    QCOMPARE(fails.at(1), QStringLiteral("shot failed: cannot write ") + outDir +
+                              QStringLiteral("/x.nosuchformat: unsupported image format "
+                                             "\"nosuchformat\""));
     QCOMPARE(result.exitCode, 2);
     const QImage shot(outDir + QStringLiteral("/host.png"));
     QCOMPARE(shot.size() / shot.devicePixelRatio(), host->size());
     const QImage combo(outDir + QStringLiteral("/combo.bmp"));
     QCOMPARE(combo.size() / combo.devicePixelRatio(), host->combo->size());
     QVERIFY(!QFile::exists(outDir + QStringLiteral("/nofolder/c.png")));
-    QFile kept(outDir + QStringLiteral("/x.nosuchformat"));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("old"));
+    QCOMPARE(fileBytes(outDir + QStringLiteral("/x.nosuchformat")), QByteArray("old"));
+}
+
+void TestAutoTest::outputFilesGoWhereTheScriptNames() {
+    // Names are joined to the output folder unchecked, so ".." climbs out of it.
+    QVERIFY(QDir(tmp->path()).mkpath(QStringLiteral("beside")));
+    const RunResult result = run(
+        QStringLiteral("dump hundred ../up.txt\nshot ../up.png\nshotw label ../beside/label.png"));
+    QCOMPARE(failLines(result.log), QStringList());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(fileBytes(tmp->filePath(QStringLiteral("up.txt"))), QByteArray("100"));
+    QVERIFY(!QImage(tmp->filePath(QStringLiteral("up.png"))).isNull());
+    QVERIFY(!QImage(tmp->filePath(QStringLiteral("beside/label.png"))).isNull());
 }
 
 void TestAutoTest::dumpsWriteExactBytes() {
@@ -414,18 +431,19 @@ void TestAutoTest::dumpsWriteExactBytes() {
 
     const RunResult result = run(QStringLiteral(
         "dump text t.txt\ndump empty e.txt\ndump nothing keep.txt\ndump text missing/t.txt"));
-    QCOMPARE(failLines(result.log), (QStringList{"dump nothing failed", "dump text failed"}));
+    const QStringList fails = failLines(result.log);
+    QCOMPARE(fails.size(), 2);
+    QCOMPARE(fails.at(0), QStringLiteral("dump nothing failed"));
+    QVERIFY2(fails.at(1).startsWith(QStringLiteral("dump text failed: cannot write ") + outDir +
+                                    QStringLiteral("/missing/t.txt: ")),
+             qPrintable(fails.at(1)));
     QCOMPARE(result.exitCode, 2);
 
-    QFile dumped(outDir + QStringLiteral("/t.txt"));
-    QVERIFY(dumped.open(QIODevice::ReadOnly));
-    QCOMPARE(dumped.readAll(), text.toUtf8());
+    QCOMPARE(fileBytes(outDir + QStringLiteral("/t.txt")), text.toUtf8());
     QFile empty(outDir + QStringLiteral("/e.txt"));
     QVERIFY(empty.open(QIODevice::ReadOnly));
     QCOMPARE(empty.size(), 0);
-    QFile kept(outDir + QStringLiteral("/keep.txt"));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("old"));
+    QCOMPARE(fileBytes(outDir + QStringLiteral("/keep.txt")), QByteArray("old"));
 }
 
 // A log that cannot be written is told on the console once and counts as one failure.

@@ -24,12 +24,26 @@ DeviceInfo device(ModelPtr model, const QString& hardware = QString(), bool hasB
     return info;
 }
 
+// The tables give signal types as their numbers.
+std::optional<SignalType> typeOf(std::optional<int> number) {
+    return number ? std::optional<SignalType>(SignalType(*number)) : std::nullopt;
+}
+std::optional<int> numberOf(std::optional<SignalType> type) {
+    return type ? std::optional<int>(int(*type)) : std::nullopt;
+}
+QList<int> numbersOf(const QList<SignalType>& types) {
+    QList<int> out;
+    for (SignalType t : types)
+        out << int(t);
+    return out;
+}
+
 QString describe(const GenConfig& g) {
     auto opt = [](const auto& o) { return o ? QString::number(int(*o)) : QStringLiteral("-"); };
     return QStringLiteral("path %1 mixer %2 harmonic %3 freq %4 level %5 ext %6 type %7 span %8 "
                           "sweep %9 change %10 mod %11 depth %12 dev %13 period %14 on %15 "
                           "count %16 ctcss %17")
-        .arg(g.outputPath)
+        .arg(int(g.outputPath))
         .arg(g.mixer)
         .arg(g.harmonic)
         .arg(g.freqHz, 0, 'g', 12)
@@ -73,27 +87,30 @@ private slots:
     void clampSweepForTracker();
     void generatorBand_data();
     void generatorBand();
+    void panelControls_data();
+    void panelControls();
 };
 
 void TestGeneratorModel::typeNames() {
-    QCOMPARE(genTypeFromName("fm"), std::optional<int>(3));
-    QCOMPARE(genTypeFromName("Burst"), std::optional<int>(7));
-    QCOMPARE(genTypeFromName("sWeEp"), std::optional<int>(1));
-    QCOMPARE(genTypeFromName("FMX"), std::optional<int>());
-    QCOMPARE(genTypeFromName(""), std::optional<int>());
-    QCOMPARE(genTypeName(5), QStringLiteral("WFM"));
-    QCOMPARE(genTypeName(0), QStringLiteral("CW"));
-    QCOMPARE(genTypeName(8), QString());
-    QCOMPARE(genTypeName(-1), QString());
+    QCOMPARE(numberOf(genTypeFromName("fm")), std::optional<int>(3));
+    QCOMPARE(numberOf(genTypeFromName("Burst")), std::optional<int>(7));
+    QCOMPARE(numberOf(genTypeFromName("sWeEp")), std::optional<int>(1));
+    QCOMPARE(numberOf(genTypeFromName("FMX")), std::optional<int>());
+    QCOMPARE(numberOf(genTypeFromName("")), std::optional<int>());
+    QCOMPARE(genTypeName(SignalType(5)), QStringLiteral("WFM"));
+    QCOMPARE(genTypeName(SignalType(0)), QStringLiteral("CW"));
+    QCOMPARE(genTypeName(SignalType(8)), QString());
+    QCOMPARE(genTypeName(SignalType(-1)), QString());
     for (int t = 0; t < 8; ++t)
-        QCOMPARE(genTypeFromName(genTypeName(t)), std::optional<int>(t));
+        QCOMPARE(numberOf(genTypeFromName(genTypeName(SignalType(t)))), std::optional<int>(t));
 }
 
 void TestGeneratorModel::generatorTypes() {
-    QCOMPARE(::generatorTypes(device(&kModelBasic)), (QList<int>{0, 1, 2, 4, 5, 6}));
-    QCOMPARE(::generatorTypes(device(&kModelTorvi, "", true)), (QList<int>{0, 1, 2, 3, 7}));
-    QCOMPARE(::generatorTypes(device(nullptr, "", true)), (QList<int>{7}));
-    QCOMPARE(::generatorTypes(device(nullptr)), (QList<int>{}));
+    QCOMPARE(numbersOf(::generatorTypes(device(&kModelBasic))), (QList<int>{0, 1, 2, 4, 5, 6}));
+    QCOMPARE(numbersOf(::generatorTypes(device(&kModelTorvi, "", true))),
+             (QList<int>{0, 1, 2, 3, 7}));
+    QCOMPARE(numbersOf(::generatorTypes(device(nullptr, "", true))), (QList<int>{7}));
+    QCOMPARE(numbersOf(::generatorTypes(device(nullptr))), (QList<int>{}));
 }
 
 void TestGeneratorModel::generatorMaxHz_data() {
@@ -157,10 +174,10 @@ void TestGeneratorModel::normalizeType() {
     QFETCH(std::optional<int>, type);
     QFETCH(std::optional<int>, expected);
     GenConfig g;
-    g.outputPath = outputPath;
+    g.outputPath = OutputPath(outputPath);
     g.freqHz = 300e6;
-    g.type = type;
-    QCOMPARE(::normalizeGenConfig(g, device(model, "", hasBurst)).type, expected);
+    g.type = typeOf(type);
+    QCOMPARE(numberOf(::normalizeGenConfig(g, device(model, "", hasBurst)).type), expected);
 }
 
 void TestGeneratorModel::normalizeGenConfig_data() {
@@ -205,11 +222,11 @@ void TestGeneratorModel::normalizeGenConfig_data() {
         << torvi << false << GenEdit([](GenConfig& g) { g.levelDbm = -40.25; })
         << GenEdit([](GenConfig& g) { g.levelDbm = -40.3; });
     QTest::newRow("sweep moved inside the output") << torvi << false << GenEdit([=](GenConfig& g) {
-        g.type = 1;
+        g.type = SignalType::Sweep;
         g.spanHz = 20e6;
         g.freqHz = torviMin + 5e6;
     }) << GenEdit([=](GenConfig& g) {
-        g.type = 1;
+        g.type = SignalType::Sweep;
         g.spanHz = 20e6;
         g.freqHz = torviMin + 10e6;
     });
@@ -263,23 +280,23 @@ void TestGeneratorModel::normalizeGenConfig_data() {
         g.levelChangeDb = 70;
     });
     QTest::newRow("HIGH output of the basic model") << basic << false << GenEdit([](GenConfig& g) {
-        g.outputPath = 1;
+        g.outputPath = OutputPath::High;
         g.levelChangeDb = 20;
         g.freqHz = 100e6;
         g.levelDbm = 20;
     }) << GenEdit([](GenConfig& g) {
-        g.outputPath = 1;
+        g.outputPath = OutputPath::High;
         g.freqHz = 240e6;
         g.levelDbm = 9;
     });
     QTest::newRow("no HIGH output, no harmonic on the basic model")
         << basic << false << GenEdit([](GenConfig& g) {
-               g.outputPath = 2;
+               g.outputPath = OutputPath(2);
                g.harmonic = true;
            })
         << GenEdit([](GenConfig& g) { g.freqHz = 350e6; });
     QTest::newRow("no HIGH output on a Torvi")
-        << torvi << false << GenEdit([](GenConfig& g) { g.outputPath = 1; })
+        << torvi << false << GenEdit([](GenConfig& g) { g.outputPath = OutputPath::High; })
         << GenEdit([](GenConfig&) {});
     QTest::newRow("CTCSS dropped without device state")
         << torvi << false << GenEdit([](GenConfig& g) { g.ctcss = true; })
@@ -350,7 +367,7 @@ void TestGeneratorModel::outputPathText_data() {
     QTest::newRow("at 823 MHz") << torvi << GenEdit([](GenConfig& g) { g.freqHz = 823e6; })
                                 << "Square wave";
     QTest::newRow("sweep across 823 MHz") << torvi << GenEdit([](GenConfig& g) {
-        g.type = 1;
+        g.type = SignalType::Sweep;
         g.freqHz = 823e6;
         g.spanHz = 10e6;
     }) << "Sine, Square wave";
@@ -358,7 +375,7 @@ void TestGeneratorModel::outputPathText_data() {
         << torvi << GenEdit([](GenConfig& g) { g.freqHz = 6e9; })
         << "Square wave, Mixer, LO harmonic";
     QTest::newRow("basic HIGH output")
-        << ModelPtr(&kModelBasic) << GenEdit([](GenConfig& g) { g.outputPath = 1; })
+        << ModelPtr(&kModelBasic) << GenEdit([](GenConfig& g) { g.outputPath = OutputPath::High; })
         << "Level in coarse steps";
     QTest::newRow("basic LOW output") << ModelPtr(&kModelBasic) << GenEdit([](GenConfig&) {}) << "";
     QTest::newRow("no model") << ModelPtr(nullptr) << GenEdit([](GenConfig&) {}) << "";
@@ -431,7 +448,7 @@ void TestGeneratorModel::ctcssTone() {
     QFETCH(int, deviation);
     QFETCH(bool, valid);
     GenConfig g;
-    g.type = type;
+    g.type = typeOf(type);
     g.ctcss = ctcss;
     g.modHz = rate;
     g.fmDevHz = deviation;
@@ -503,9 +520,9 @@ void TestGeneratorModel::trackSettleMs() {
 
 void TestGeneratorModel::trackerGenConfig() {
     GenConfig base;
-    base.type = 2;
+    base.type = SignalType::Am;
     base.extGainDb = 5;
-    base.outputPath = 1;
+    base.outputPath = OutputPath::High;
     base.levelKnown = false;
     base.modHz = 1234;
     base.spanHz = 1e6;
@@ -513,11 +530,11 @@ void TestGeneratorModel::trackerGenConfig() {
     t.mixer = false;
     t.harmonic = true;
     const GenConfig g = ::trackerGenConfig(base, device(&kModelTorvi), t, true, 2e9, -300);
-    QCOMPARE(g.type, std::optional<int>(0));
+    QCOMPARE(numberOf(g.type), std::optional<int>(0));
     QCOMPARE(g.rfOn, std::optional<bool>(true));
     QVERIFY(g.levelKnown);
     QCOMPARE(g.extGainDb, 0.0);
-    QCOMPARE(g.outputPath, 0);
+    QCOMPARE(int(g.outputPath), 0);
     QVERIFY(!g.mixer);
     QVERIFY(g.harmonic);
     QCOMPARE(g.freqHz, 2e9);
@@ -593,6 +610,103 @@ void TestGeneratorModel::generatorBand() {
     TrackConfig t;
     t.mixer = mixer;
     QCOMPARE(::generatorBand(device(model), t, hz), expected);
+}
+
+// What the panel shows: the type buttons, the signal page, the controls and the note.
+void TestGeneratorModel::panelControls_data() {
+    QTest::addColumn<ModelPtr>("model");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<GenEdit>("edit");
+    QTest::addColumn<int>("types");
+    QTest::addColumn<GeneratorPage>("page");
+    QTest::addColumn<QString>("shown"); // letters: h HIGH output, r rate, d depth, f deviation,
+                                        // c CTCSS box, e CTCSS enabled (the default rate
+                                        // of 1 kHz is too high), b burst available
+    QTest::addColumn<ModulationNote>("note");
+    const ModelPtr basic = &kModelBasic;
+    const ModelPtr torvi = &kModelTorvi;
+    const QString recent = "Brelix4_v1.4-300";
+    using N = ModulationNote;
+    using P = GeneratorPage;
+    const auto type = [](SignalType t) { return GenEdit([t](GenConfig& g) { g.type = t; }); };
+    const auto fm = [](std::optional<bool> ctcss, int rate) {
+        return GenEdit([=](GenConfig& g) {
+            g.type = SignalType::Fm;
+            g.ctcss = ctcss;
+            g.modHz = rate;
+        });
+    };
+    QTest::newRow("before any device") << ModelPtr(nullptr) << "" << GenEdit([](GenConfig&) {}) << 4
+                                       << P::Unknown << "rb" << N::None;
+    QTest::newRow("basic CW") << basic << "" << type(SignalType::Cw) << 6 << P::Cw << "rb"
+                              << N::None;
+    QTest::newRow("basic AM on HIGH") << basic << "" << GenEdit([](GenConfig& g) {
+        g.type = SignalType::Am;
+        g.outputPath = OutputPath::High;
+    }) << 6 << P::Modulation << "hrb" << N::DepthAbout30;
+    QTest::newRow("basic NFM") << basic << "" << type(SignalType::Nfm) << 6 << P::Modulation << "rb"
+                               << N::Deviation3k;
+    QTest::newRow("basic WFM") << basic << "" << type(SignalType::Wfm) << 6 << P::Modulation << "rb"
+                               << N::Deviation75k;
+    QTest::newRow("basic Ext") << basic << "" << type(SignalType::Ext) << 6 << P::Modulation << "b"
+                               << N::ExternalInput;
+    QTest::newRow("torvi AM") << torvi << recent << type(SignalType::Am) << 4 << P::Modulation
+                              << "rdb" << N::None;
+    QTest::newRow("torvi FM, CTCSS on")
+        << torvi << recent << fm(true, 100) << 4 << P::Modulation << "rfceb" << N::CtcssTone;
+    QTest::newRow("torvi FM, CTCSS on, rate too high")
+        << torvi << recent << fm(true, 300) << 4 << P::Modulation << "rfcb" << N::ToneOnlyBelow255;
+    QTest::newRow("torvi FM, CTCSS off")
+        << torvi << recent << fm(false, 100) << 4 << P::Modulation << "rfceb" << N::None;
+    QTest::newRow("torvi FM, CTCSS unknown") << torvi << recent << fm(std::nullopt, 100) << 4
+                                             << P::Modulation << "rfeb" << N::DeviceMayAddTone;
+    QTest::newRow("torvi FM, CTCSS unknown, firmware 1.4-219")
+        << torvi << "Brelix4_v1.4-219" << fm(std::nullopt, 100) << 4 << P::Modulation << "rfeb"
+        << N::None;
+    QTest::newRow("torvi sweep") << torvi << recent << type(SignalType::Sweep) << 4 << P::Sweep
+                                 << "rb" << N::None;
+    QTest::newRow("burst above 1.13 GHz, cleanest path")
+        << torvi << recent << GenEdit([](GenConfig& g) {
+               g.type = SignalType::Burst;
+               g.freqHz = 1.2e9;
+               g.mixer = false;
+           })
+        << 4 << P::Burst << "r" << N::None;
+    QTest::newRow("burst at 1.13 GHz, cleanest path")
+        << torvi << recent << GenEdit([](GenConfig& g) {
+               g.type = SignalType::Burst;
+               g.freqHz = 1.13e9;
+               g.mixer = false;
+           })
+        << 4 << P::Burst << "rb" << N::None;
+}
+
+void TestGeneratorModel::panelControls() {
+    QFETCH(ModelPtr, model);
+    QFETCH(QString, version);
+    QFETCH(GenEdit, edit);
+    QFETCH(int, types);
+    QFETCH(QString, shown);
+    DeviceInfo info = device(model);
+    info.version = version;
+    GenConfig g;
+    edit(g);
+    const GeneratorControls c = generatorControls(g, info);
+    QCOMPARE(c.types.size(), types);
+    QTEST(c.page, "page");
+    QString got;
+    for (const auto& [letter, on] : {std::pair{'h', c.highOutput},
+                                     {'r', c.modRate},
+                                     {'d', c.amDepth},
+                                     {'f', c.fmDeviation},
+                                     {'c', c.ctcss},
+                                     {'e', c.ctcssEnabled},
+                                     {'b', c.burstAvailable}})
+        if (on)
+            got += QLatin1Char(letter);
+    QCOMPARE(got, shown);
+    QTEST(c.note, "note");
+    QCOMPARE(c.maxModulationHz, model ? model->gen.maxModulationHz : 10000);
 }
 
 QTEST_GUILESS_MAIN(TestGeneratorModel)

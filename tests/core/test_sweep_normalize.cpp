@@ -32,15 +32,15 @@ void TestSweepNormalize::normalize_data() {
     QTest::newRow("defaults unchanged")
         << torvi << ConfigEdit([](SweepConfig&) {}) << ConfigEdit([](SweepConfig&) {});
     QTest::newRow("HIGH input on a model without one") << torvi << ConfigEdit([](SweepConfig& c) {
-        c.inputPath = 1;
+        c.inputPath = InputPath::High;
         c.stopHz = 20e9;
     }) << ConfigEdit([](SweepConfig& c) { c.stopHz = 9.9e9; });
     QTest::newRow("HIGH input range") << basic << ConfigEdit([](SweepConfig& c) {
-        c.inputPath = 1;
+        c.inputPath = InputPath::High;
         c.startHz = 100e6;
         c.stopHz = 2e9;
     }) << ConfigEdit([](SweepConfig& c) {
-        c.inputPath = 1;
+        c.inputPath = InputPath::High;
         c.startHz = 240e6;
         c.stopHz = 960e6;
     });

@@ -53,8 +53,10 @@ void TestValueRecords::modelRangesAndLists() {
     QCOMPARE(kModelBasic.highInMaxHz, 960e6);
     QCOMPARE(kModelTorvi.gen.highMaxHz, 0.0);
     QCOMPARE(kModelTorvi.highInMaxHz, 0.0);
-    QCOMPARE(kModelBasic.gen.signalTypes, (QList<int>{0, 1, 2, 4, 5, 6}));
-    QCOMPARE(kModelTorvi.gen.signalTypes, (QList<int>{0, 1, 2, 3}));
+    using S = SignalType;
+    QCOMPARE(kModelBasic.gen.signalTypes,
+             (QList<S>{S::Cw, S::Sweep, S::Am, S::Nfm, S::Wfm, S::Ext}));
+    QCOMPARE(kModelTorvi.gen.signalTypes, (QList<S>{S::Cw, S::Sweep, S::Am, S::Fm}));
     QCOMPARE(kModelTorvi.rbwKhz.first(), 0.2);
     QCOMPARE(kModelTorvi.rbwKhz.last(), 850.0);
     QCOMPARE(kModelBasic.rbwKhz.last(), 600.0);
@@ -65,11 +67,16 @@ void TestValueRecords::modelRangesAndLists() {
 void TestValueRecords::sweepConfigEquality() {
     QVERIFY(SweepConfig() == SweepConfig());
     const QList<std::function<void(SweepConfig&)>> changes = {
-        [](SweepConfig& c) { c.startHz = 1; },   [](SweepConfig& c) { c.stopHz = 1; },
-        [](SweepConfig& c) { c.points = 2; },    [](SweepConfig& c) { c.log = true; },
-        [](SweepConfig& c) { c.segments = 3; },  [](SweepConfig& c) { c.rbwKhz = 10; },
-        [](SweepConfig& c) { c.attenDb = 5; },   [](SweepConfig& c) { c.lna = true; },
-        [](SweepConfig& c) { c.inputPath = 1; }, [](SweepConfig& c) { c.extGainDb = 3; },
+        [](SweepConfig& c) { c.startHz = 1; },
+        [](SweepConfig& c) { c.stopHz = 1; },
+        [](SweepConfig& c) { c.points = 2; },
+        [](SweepConfig& c) { c.log = true; },
+        [](SweepConfig& c) { c.segments = 3; },
+        [](SweepConfig& c) { c.rbwKhz = 10; },
+        [](SweepConfig& c) { c.attenDb = 5; },
+        [](SweepConfig& c) { c.lna = true; },
+        [](SweepConfig& c) { c.inputPath = InputPath::High; },
+        [](SweepConfig& c) { c.extGainDb = 3; },
     };
     for (const auto& change : changes) {
         SweepConfig c;
@@ -91,7 +98,7 @@ void TestValueRecords::genConfigOptionalEquality() {
     b.rfOn.reset();
     QVERIFY(a == b);
     GenConfig c;
-    c.type = 0;
+    c.type = SignalType::Cw;
     QVERIFY(c != GenConfig());
     TrackConfig t;
     t.offsetHz = 1;

@@ -30,6 +30,9 @@ bool FakeDevice::start() {
     slavePath = QString::fromLocal8Bit(name);
     notifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &FakeDevice::onReadable);
+    writable = new QSocketNotifier(master, QSocketNotifier::Write, this);
+    writable->setEnabled(false);
+    connect(writable, &QSocketNotifier::activated, this, &FakeDevice::writePending);
     clock.start();
     return true;
 }
@@ -62,6 +65,28 @@ void FakeDevice::answerScans(qint16 raw, int count, bool close) {
     scanClose = close;
 }
 
+void FakeDevice::answerCapture(const QByteArray& payload) {
+    for (const char* command : {"capture", "capture rle"})
+        answerRaw(command, command + QByteArray("\r\n") + payload + "ch> ");
+}
+
+void FakeDevice::scriptScreen(bool rle) {
+    screenScripted = true;
+    answer("refresh on", {});
+    answer("refresh off", {});
+    answer("refresh rle", rle ? QList<QByteArray>{} : QList<QByteArray>{"usage: refresh off|on"});
+}
+
+QByteArray FakeDevice::updateBytes(const QByteArray& marker, QRect rect,
+                                   const QByteArray& payload) {
+    QByteArray header;
+    for (const int v : {rect.x(), rect.y(), rect.width(), rect.height()}) {
+        header += char(quint16(v) & 0xFF);
+        header += char(quint16(v) >> 8);
+    }
+    return marker + "\r\n" + header + payload + "ch> ";
+}
+
 void FakeDevice::chatter(const QByteArray& bytes) {
     writeAll(bytes);
 }
@@ -69,6 +94,9 @@ void FakeDevice::chatter(const QByteArray& bytes) {
 void FakeDevice::hangUp() {
     delete notifier;
     notifier = nullptr;
+    delete writable;
+    writable = nullptr;
+    outgoing.clear();
     if (slave >= 0)
         ::close(slave);
     slave = -1;
@@ -117,7 +145,7 @@ void FakeDevice::onReadable() {
 }
 
 void FakeDevice::respond(const QByteArray& command) {
-    if (ignored.contains(command) || ignored.contains("*"))
+    if (ignored.contains(command) || ignored.contains("*") || ignoredOnce.remove(command))
         return;
     const QByteArray bytes = replyTo(command);
     const int ms = delays.value(command, 0);
@@ -146,10 +174,16 @@ QByteArray FakeDevice::replyTo(const QByteArray& command) {
         scanOpen = !scanClose;
         return scanClose ? out + "}ch> " : out;
     }
+    if (screenScripted && command.startsWith("refresh "))
+        streaming = command == "refresh on" ||
+                    (command == "refresh rle" && script.value(command).isEmpty());
+    if (screenScripted && (command.startsWith("touch ") || command == "release"))
+        return command + "\r\nch> ";
     QByteArray out = command + "\r\n";
     const auto it = script.constFind(command);
     if (it == script.constEnd()) {
-        out += command + "?\r\n";
+        if (!acceptAll)
+            out += command + "?\r\n";
     } else {
         for (const QByteArray& line : *it)
             out += line + "\r\n";
@@ -158,15 +192,21 @@ QByteArray FakeDevice::replyTo(const QByteArray& command) {
 }
 
 void FakeDevice::writeAll(const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (master >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(master, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EAGAIN) {
-            ::usleep(1000);
+    if (master < 0)
+        return;
+    outgoing += bytes;
+    writePending();
+}
+
+void FakeDevice::writePending() {
+    while (master >= 0 && !outgoing.isEmpty()) {
+        const ssize_t n = ::write(master, outgoing.constData(), size_t(outgoing.size()));
+        if (n < 0 && errno == EINTR)
             continue;
-        }
         if (n <= 0)
-            return;
-        done += n;
+            break; // full: the rest goes when the far side has read
+        outgoing.remove(0, n);
     }
+    if (writable)
+        writable->setEnabled(!outgoing.isEmpty());
 }

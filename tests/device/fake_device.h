@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSet>
 #include <QString>
 
@@ -40,6 +41,22 @@ public:
     void scriptTorviPlus();
     // Commands that get no echo and no answer at all; "*" silences everything.
     void ignore(const QByteArray& command) { ignored.insert(command); }
+    // The next time only, command gets no echo and no answer.
+    void ignoreOnce(const QByteArray& command) { ignoredOnce.insert(command); }
+    // Commands without a scripted answer are taken silently (echo and prompt) instead of
+    // being answered with the command and '?'.
+    void acceptUnscripted() { acceptAll = true; }
+    // Answers "capture" and "capture rle" with these bytes between the echo and the prompt.
+    void answerCapture(const QByteArray& payload);
+    // Answers the remote-screen commands: "refresh on", "refresh rle" (with the usage text of
+    // a device without the compressed stream unless rle), "refresh off", "touch x y" and
+    // "release". The updates themselves are the test's to send, with chatter.
+    void scriptScreen(bool rle);
+    // The stream was switched on by the last "refresh" command.
+    bool isStreaming() const { return streaming; }
+    // One remote-screen update as a device streams it: the marker line, the rectangle, the
+    // payload and the prompt.
+    static QByteArray updateBytes(const QByteArray& marker, QRect rect, const QByteArray& payload);
     // Unasked bytes, as a device that keeps talking sends them.
     void chatter(const QByteArray& bytes);
     // Closes the far side: the port vanishes under the application.
@@ -59,22 +76,30 @@ private:
     void onReadable();
     void respond(const QByteArray& command);
     QByteArray replyTo(const QByteArray& command);
+    // Bytes leave as fast as the far side reads them, without holding up the event loop.
     void writeAll(const QByteArray& bytes);
+    void writePending();
 
     int master = -1;
     int slave = -1;
     QString slavePath;
     QSocketNotifier* notifier = nullptr;
+    QSocketNotifier* writable = nullptr;
+    QByteArray outgoing;
     QByteArray partial;
     QHash<QByteArray, QList<QByteArray>> script;
     QHash<QByteArray, QByteArray> raw;
     QHash<QByteArray, int> delays;
     QSet<QByteArray> ignored;
+    QSet<QByteArray> ignoredOnce;
+    bool acceptAll = false;
     bool scans = false;
     qint16 scanRaw = 0;
     int scanCount = -1;
     bool scanClose = true;
     bool scanOpen = false;
+    bool screenScripted = false;
+    bool streaming = false;
     QList<QByteArray> lines;
     QList<qint64> times;
     QElapsedTimer clock;

@@ -38,11 +38,12 @@ void TestAnalyzerCommands::differenceList_data() {
     QTest::newRow("nothing when the device holds it")
         << false << true << none << QList<QByteArray>{};
     QTest::newRow("new input resends all but the gain")
-        << true << true << Edit([](SweepConfig& c) { c.inputPath = 1; })
+        << true << true << Edit([](SweepConfig& c) { c.inputPath = InputPath::High; })
         << QList<QByteArray>{"mode high input", "attenuate auto", "rbw auto",
                              "sweep start 88000000", "sweep stop 108000000"};
     QTest::newRow("HIGH input on a model without one")
-        << false << true << Edit([](SweepConfig& c) { c.inputPath = 1; }) << QList<QByteArray>{};
+        << false << true << Edit([](SweepConfig& c) { c.inputPath = InputPath::High; })
+        << QList<QByteArray>{};
     QTest::newRow("values") << false << true << Edit([](SweepConfig& c) {
         c.lna = true;
         c.attenDb = 10;

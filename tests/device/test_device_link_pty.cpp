@@ -32,6 +32,9 @@ private slots:
     void identificationFails();
     void lostReplyResynchronises_data();
     void lostReplyResynchronises();
+    void endlessTalkClosesTheLink_data();
+    void endlessTalkClosesTheLink();
+    void scanGoesBeforeTheBatteryAfterALostReply();
     void portLossClosesOnce();
     void portThatCannotOpen();
     void reopenMovesToTheNewPort();
@@ -177,6 +180,72 @@ void TestDeviceLinkPty::lostReplyResynchronises() {
     const QString times = QStringLiteral("help %1, last counted %2").arg(helpAt).arg(lastCounted);
     QVERIFY2(helpAt >= lastCounted + 145, qPrintable(times));
     QVERIFY2(helpAt <= lastCounted + 150 + 300, qPrintable(times));
+}
+
+void TestDeviceLinkPty::endlessTalkClosesTheLink_data() {
+    QTest::addColumn<QByteArray>("talk");
+    QTest::newRow("junk lines") << QByteArray("noise\r\n");
+    QTest::newRow("one line without end") << QByteArray(64, 'x');
+}
+
+// Nothing the device says reads as an answer: after three lost replies in a row the link
+// gives up instead of polling the battery for ever.
+void TestDeviceLinkPty::endlessTalkClosesTheLink() {
+    QFETCH(QByteArray, talk);
+    FakeDevice fake;
+    QVERIFY(fake.start());
+    fake.scriptTorviPlus();
+    DeviceLink link;
+    QSignalSpy opened(&link, &DeviceLink::opened);
+    QSignalSpy closed(&link, &DeviceLink::closed);
+    QSignalSpy messages(&link, &DeviceLink::message);
+    link.open(fake.portName());
+    QVERIFY(opened.wait(5000));
+    QVERIFY(waitForCommand(fake, "vbat", 2000));
+
+    fake.ignore("*");
+    QTimer chatter;
+    connect(&chatter, &QTimer::timeout, [&] { fake.chatter(talk); });
+    chatter.start(20);
+    link.send("help");
+    QVERIFY(closed.wait(30000));
+    QCOMPARE(closed.first().first().toString(), QStringLiteral("No reply from ") + fake.portName());
+    QCOMPARE(messages.count(), 3); // one resynchronisation per lost reply
+    QVERIFY(!link.isOpen());
+}
+
+// A sweep piece whose answer is lost is measured again before the battery poll that fell due
+// meanwhile: a running scan never starves behind the poll.
+void TestDeviceLinkPty::scanGoesBeforeTheBatteryAfterALostReply() {
+    FakeDevice fake;
+    QVERIFY(fake.start());
+    fake.scriptTorviPlus();
+    fake.acceptUnscripted();
+    fake.answerScans(-1920);
+    DeviceLink link;
+    QSignalSpy opened(&link, &DeviceLink::opened);
+    QSignalSpy frames(&link, &DeviceLink::frame);
+    link.open(fake.portName());
+    QVERIFY(opened.wait(5000));
+    link.setScan(DeviceLink::Continuous);
+    QVERIFY(frames.wait(3000));
+    const QList<QByteArray> sent = fake.commands();
+    QByteArray scan;
+    for (const QByteArray& c : sent)
+        if (c.startsWith("scanraw "))
+            scan = c;
+    QVERIFY(!scan.isEmpty());
+    fake.ignoreOnce(scan);
+    const int lostAt = [&] {
+        while (fake.commands().count(scan) == sent.count(scan))
+            QTest::qWait(5);
+        return int(fake.commands().size()) - 1;
+    }();
+    // The lost piece waits out its 15 s time-out, long past the 6 s battery period.
+    QTRY_VERIFY_WITH_TIMEOUT(fake.commands().size() > lostAt + 1, 20000);
+    QCOMPARE(fake.commands().at(lostAt + 1), scan);
+    QVERIFY(waitForCommand(fake, "vbat", 2000));
+    link.setScan(DeviceLink::Off);
 }
 
 void TestDeviceLinkPty::portLossClosesOnce() {

@@ -131,7 +131,11 @@ void TestDeviceLinkSim::identifiesEditionAndOptions() {
                                     [&](const QList<QVariant>& m) { return m[0] == warning; });
     QCOMPARE(warned, extGainDb == 12.5 && !generating);
 
-    // The handshake is followed by the first battery poll.
+    // The handshake is followed by the first battery poll; a generator found running is
+    // taken over instead, and its signal type is not known.
+    QCOMPARE(link.currentActivity(), generating ? DeviceLink::Generator : DeviceLink::Analyzer);
+    if (generating)
+        return;
     QSignalSpy battery(&link, &DeviceLink::battery);
     QVERIFY(battery.count() > 0 || battery.wait(3000));
     QVERIFY(battery.first().first().toInt() > 0);

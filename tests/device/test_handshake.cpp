@@ -77,15 +77,19 @@ void TestHandshake::answersFillTheInfo_data() {
         << Script{{{"ext_gain", {"ext_gain?"}}, {"zero", {"usage: zero {level}", "180dBm"}}}}
         << usual << QString(usualInfo).replace("ext 0|", "ext -|").replace("zero 174", "zero 180")
         << QString();
+    // Its sweep is taken over as it runs: nothing to send, and no battery poll beside it.
     QTest::newRow("generator running asks for its sweep time")
         << Script{{{"ext_gain", {"ext_gain", "-6.5"}},
                    {"level", {"usage: level -38..13"}},
+                   {"sweep", {"95000000 105000000 450"}},
                    {"sweeptime", {"100ms"}}}}
         << QList<QByteArray>{"help",        "zero",      "sweep",      "ext_gain",
                              "level",       "sweeptime", "modulation", "modulation ctcss",
-                             "vbat_offset", "ui on",     "vbat"}
-        << QString(usualInfo).replace("ext 0|gen 0 high 0 ext - time -",
-                                      "ext -6.5|gen 1 high 1 ext -6.5 time 0.1")
+                             "vbat_offset", "ui on"}
+        << QString(usualInfo)
+               .replace("ext 0|gen 0 high 0 ext - time -",
+                        "ext -6.5|gen 1 high 1 ext -6.5 time 0.1")
+               .replace("sweep 0..800000000/450", "sweep 95000000..105000000/450")
         << QString();
     QTest::newRow("no ui command, offset not a number")
         << Script{{{"help", {"commands: version info help zero sweep vbat"}},
@@ -130,17 +134,19 @@ void TestHandshake::answersFillTheInfo() {
     for (const QList<QVariant>& m : messages)
         texts << m[0].toString();
     QCOMPARE(texts, warning.isEmpty() ? QStringList() : QStringList{warning});
-    QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("vbat"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(fake.commands().mid(3), series, 3000);
+    QTest::qWait(200); // and nothing more
     QCOMPARE(fake.commands().mid(3), series);
     QCOMPARE(summary(opened.first().first().value<DeviceInfo>()), info);
 }
 
 // A link that serves another as its tracking generator gets no gain warning and no "ui on",
-// and leaves the handshake as a CW generator with its output off.
+// and leaves the handshake as a CW generator with its output off and its screen off.
 void TestHandshake::trackerLinkEndsAsGenerator() {
     FakeDevice fake;
     QVERIFY(fake.start());
     fake.scriptTorviPlus();
+    fake.acceptUnscripted();
     fake.answer("ext_gain", {"-6.5"});
     DeviceLink analyzer;
     DeviceLink tracker;
@@ -150,13 +156,20 @@ void TestHandshake::trackerLinkEndsAsGenerator() {
     QSignalSpy messages(&tracker, &DeviceLink::message);
     tracker.open(fake.portName());
     QVERIFY(opened.wait(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("vbat"), 3000);
+    const QList<QByteArray> generating = {"vbat",
+                                          "ui off \"Tracking generator\"",
+                                          "mode low output",
+                                          "ext_gain 0",
+                                          "sweep cw 433920000",
+                                          "level -40"};
+    QTRY_COMPARE_WITH_TIMEOUT(fake.commands().mid(fake.commands().indexOf("vbat_offset") + 1),
+                              generating, 3000);
     QCOMPARE(messages.count(), 0);
     QVERIFY(!fake.commands().contains("ui on"));
-    QCOMPARE(tracker.currentActivity(), int(DeviceLink::Generator));
+    QCOMPARE(tracker.currentActivity(), DeviceLink::Generator);
     QCOMPARE(activity.last().first().toInt(), int(DeviceLink::Generator));
     const GenConfig g = tracker.generatorConfig();
-    QCOMPARE(g.type, std::optional<int>(0));
+    QCOMPARE(g.type, std::optional<SignalType>(SignalType::Cw));
     QCOMPARE(g.rfOn, std::optional<bool>(false));
     QCOMPARE(g.extGainDb, 0.0);
 }

@@ -4,6 +4,7 @@
 #include "device/device_link.h"
 #include "device/fake_device.h"
 #include "device/session.h"
+#include "device/session_test_access.h"
 
 #include <QFile>
 #include <QPointer>
@@ -65,18 +66,21 @@ private slots:
     void portConflicts_data();
     void portConflicts();
     void activityRules();
+    void runningGeneratorIsAdopted();
     void trackerOpenRepostsTrackAndConfig();
     void destructorClosesLinks();
 };
 
 void TestSession::framesFoldBeforeSignals() {
     Session session;
-    QCOMPARE(session.linkThread.objectName(), QString("DeviceLink"));
-    QCOMPARE(session.analyzer->thread(), &session.linkThread);
-    QCOMPARE(session.tracker->thread(), &session.linkThread);
+    QCOMPARE(SessionTestAccess::linkThread(session).objectName(), QString("DeviceLink"));
+    QCOMPARE(SessionTestAccess::analyzer(session)->thread(),
+             &SessionTestAccess::linkThread(session));
+    QCOMPARE(SessionTestAccess::tracker(session)->thread(),
+             &SessionTestAccess::linkThread(session));
     QVERIFY(connectAnalyzer(session, "sim:torvi"));
-    QVERIFY(session.analyzerOpen);
-    QVERIFY(session.analyzerInfo.model);
+    QVERIFY(session.analyzerOpen());
+    QVERIFY(session.analyzerInfo().model);
 
     int frames = 0;
     int folded = 0;
@@ -85,7 +89,7 @@ void TestSession::framesFoldBeforeSignals() {
     connect(&session, &Session::frame, this, [&](const SweepFrame& f) {
         ++frames;
         lastComplete = f.complete;
-        const Trace& live = session.traces.live();
+        const Trace& live = session.traces().live();
         if (live.points == f.trace.points &&
             live.levels.mid(0, f.filled) == f.trace.levels.mid(0, f.filled))
             ++folded;
@@ -98,12 +102,12 @@ void TestSession::framesFoldBeforeSignals() {
     session.setScan(DeviceLink::Once);
     QVERIFY(QTest::qWaitFor([&] { return scans.count() == 2; }, 5000));
     QCOMPARE(scans.at(1).at(0).toInt(), 0);
-    QCOMPARE(session.scanMode, 0);
+    QCOMPARE(session.scanMode(), ScanMode::Off);
     QVERIFY(frames >= 1);
     QCOMPARE(folded, frames);
     QCOMPARE(changed.size(), frames);
     QVERIFY(changed.last());
-    QCOMPARE(session.traces.completeSweeps(), 1);
+    QCOMPARE(session.traces().completeSweeps(), 1);
 }
 
 void TestSession::externalGainCoupling_data() {
@@ -133,53 +137,53 @@ void TestSession::externalGainCoupling() {
     QSignalSpy configs(&session, &Session::configChanged);
     QSignalSpy gens(&session, &Session::generatorChanged);
     if (generatorSide) {
-        GenConfig g = session.gen;
+        GenConfig g = session.gen();
         g.extGainDb = gain;
         session.setGenerator(g);
     } else {
-        SweepConfig c = session.config;
+        SweepConfig c = session.config();
         c.extGainDb = gain;
         session.setConfig(c);
     }
-    QCOMPARE(session.config.extGainDb, configGain);
-    QCOMPARE(session.gen.extGainDb, configGain);
-    QCOMPARE(session.gen.levelDbm, genLevel);
+    QCOMPARE(session.config().extGainDb, configGain);
+    QCOMPARE(session.gen().extGainDb, configGain);
+    QCOMPARE(session.gen().levelDbm, genLevel);
     QCOMPARE(configs.count(), configSignals);
     QCOMPARE(gens.count(), genSignals);
-    QCOMPARE(session.resetPending, configGain != 0);
+    QCOMPARE(SessionTestAccess::gainRestart(session).resetPending, configGain != 0);
 
     // Both records reached the analyzer link.
-    QCOMPARE(
-        readLink<SweepConfig>(session.analyzer, [](DeviceLink* l) { return l->sweepConfig(); }),
-        session.config);
-    QCOMPARE(
-        readLink<GenConfig>(session.analyzer, [](DeviceLink* l) { return l->generatorConfig(); }),
-        session.gen);
+    QCOMPARE(readLink<SweepConfig>(SessionTestAccess::analyzer(session),
+                                   [](DeviceLink* l) { return l->sweepConfig(); }),
+             session.config());
+    QCOMPARE(readLink<GenConfig>(SessionTestAccess::analyzer(session),
+                                 [](DeviceLink* l) { return l->generatorConfig(); }),
+             session.gen());
 }
 
 void TestSession::tracesRestartAtNextSweep() {
     Session session;
-    session.traces.setHold(1);
+    session.setHold(HoldMode::Max);
     QList<bool> changed;
     connect(&session, &Session::tracesChanged, this, [&](bool c) { changed << c; });
 
-    emit session.analyzer->frame(frameOf(1, -50, false));
-    QCOMPARE(session.lastSeq, 1);
-    SweepConfig c = session.config;
+    emit SessionTestAccess::analyzer(session)->frame(frameOf(1, -50, false));
+    QCOMPARE(SessionTestAccess::gainRestart(session).lastSeq, 1);
+    SweepConfig c = session.config();
     c.extGainDb = 10;
     session.setConfig(c);
-    QVERIFY(session.resetPending);
+    QVERIFY(SessionTestAccess::gainRestart(session).resetPending);
 
     // The rest of the running sweep folds into the hold as before.
-    emit session.analyzer->frame(frameOf(1, -70, true));
-    QCOMPARE(session.traces.hold().value(0), -50.0);
-    QVERIFY(session.resetPending);
+    emit SessionTestAccess::analyzer(session)->frame(frameOf(1, -70, true));
+    QCOMPARE(session.traces().hold().value(0), -50.0);
+    QVERIFY(SessionTestAccess::gainRestart(session).resetPending);
     // The first frame of the next sweep starts afresh.
-    emit session.analyzer->frame(frameOf(2, -70, false));
-    QCOMPARE(session.traces.hold().value(0), -70.0);
-    QVERIFY(!session.resetPending);
-    emit session.analyzer->frame(frameOf(2, -80, true));
-    QCOMPARE(session.traces.hold().value(0), -70.0);
+    emit SessionTestAccess::analyzer(session)->frame(frameOf(2, -70, false));
+    QCOMPARE(session.traces().hold().value(0), -70.0);
+    QVERIFY(!SessionTestAccess::gainRestart(session).resetPending);
+    emit SessionTestAccess::analyzer(session)->frame(frameOf(2, -80, true));
+    QCOMPARE(session.traces().hold().value(0), -70.0);
     QCOMPARE(changed, (QList<bool>{false, true, false, true}));
 }
 
@@ -200,6 +204,12 @@ void TestSession::portConflicts_data() {
     QTest::newRow("same serial port by another name") << true << "PTY"
                                                       << "LINK"
                                                       << "LINK is the analyzer";
+    QTest::newRow("same serial port without its folder") << true << "PTY"
+                                                         << "SHORT"
+                                                         << "SHORT is the analyzer";
+    QTest::newRow("same serial port by a roundabout path") << true << "PTY"
+                                                           << "DOTTED"
+                                                           << "DOTTED is the analyzer";
     QTest::newRow("tracker first, analyzer not connected") << false << "sim:torvi"
                                                            << "sim:basic" << QString();
 }
@@ -218,9 +228,14 @@ void TestSession::portConflicts() {
         fake.scriptTorviPlus();
         const QString link = dir.filePath("brelix-port");
         QVERIFY(QFile::link(fake.portName(), link));
-        first = fake.portName();
-        second = link;
-        refusal.replace("LINK", link);
+        first = fake.portName(); // "/dev/pts/N"
+        QString spelled = first.mid(5);
+        if (second == "LINK")
+            spelled = link;
+        else if (second == "DOTTED")
+            spelled = "/dev/./pts/../" + first.mid(5);
+        refusal.replace(second, spelled);
+        second = spelled;
     }
 
     Session session;
@@ -256,22 +271,22 @@ void TestSession::activityRules() {
     QSignalSpy activities(&session, &Session::activityChanged);
     session.setActivity(DeviceLink::Generator);
     QCOMPARE(gens.count(), 0);
-    QVERIFY(!session.gen.rfOn);
+    QVERIFY(!session.gen().rfOn);
 
     QVERIFY(connectAnalyzer(session, "sim:torvi"));
     gens.clear();
     session.setActivity(DeviceLink::Generator);
     QCOMPARE(gens.count(), 1);
-    QCOMPARE(session.gen.rfOn, std::optional<bool>(false));
-    QCOMPARE(session.gen.type, std::optional<int>(0));
-    QCOMPARE(session.activity, 0); // only the link's report changes it
+    QCOMPARE(session.gen().rfOn, std::optional<bool>(false));
+    QCOMPARE(session.gen().type, std::optional<SignalType>(SignalType::Cw));
+    QCOMPARE(session.activity(), Activity::Analyzer); // only the link's report changes it
     QVERIFY(activities.wait(5000));
     QCOMPARE(activities.last().at(0).toInt(), 1);
-    QCOMPARE(session.activity, 1);
-    const GenConfig posted =
-        readLink<GenConfig>(session.analyzer, [](DeviceLink* l) { return l->generatorConfig(); });
+    QCOMPARE(session.activity(), Activity::Generator);
+    const GenConfig posted = readLink<GenConfig>(
+        SessionTestAccess::analyzer(session), [](DeviceLink* l) { return l->generatorConfig(); });
     QCOMPARE(posted.rfOn, std::optional<bool>(false));
-    QCOMPARE(posted.type, std::optional<int>(0));
+    QCOMPARE(posted.type, std::optional<SignalType>(SignalType::Cw));
 
     // The same activity again asks nothing.
     gens.clear();
@@ -280,51 +295,78 @@ void TestSession::activityRules() {
     QVERIFY(!activities.wait(300));
 }
 
+// A device found generating at connect: Session takes the link's record and its activity,
+// and the way back to the analyzer resumes no scan.
+void TestSession::runningGeneratorIsAdopted() {
+    Session session;
+    QSignalSpy gens(&session, &Session::generatorChanged);
+    QSignalSpy activities(&session, &Session::activityChanged);
+    QVERIFY(connectAnalyzer(session, "sim:torvi:gen"));
+    QTRY_COMPARE(session.activity(), Activity::Generator);
+    QCOMPARE(activities.count(), 1);
+    const GenConfig g = session.gen();
+    QCOMPARE(g.freqHz, 100e6);
+    QVERIFY(!g.levelKnown);
+    QVERIFY(!g.rfOn);
+    QVERIFY(!g.type);
+    QCOMPARE(gens.last().first().value<GenConfig>(), g);
+    QCOMPARE(readLink<GenConfig>(SessionTestAccess::analyzer(session),
+                                 [](DeviceLink* l) { return l->generatorConfig(); }),
+             g);
+
+    session.setActivity(Activity::Analyzer);
+    QVERIFY(activities.wait(5000));
+    QCOMPARE(session.activity(), Activity::Analyzer);
+    QCOMPARE(session.gen(), g);
+    QVERIFY(!QTest::qWaitFor([&] { return session.scanMode() != ScanMode::Off; }, 300));
+}
+
 void TestSession::trackerOpenRepostsTrackAndConfig() {
     Session session;
     QVERIFY(connectAnalyzer(session, "sim:torvi"));
-    SweepConfig c = session.config;
+    SweepConfig c = session.config();
     c.startHz = 100e6;
     c.stopHz = 3e9;
     session.setConfig(c);
-    QCOMPARE(session.config.stopHz, 3e9);
+    QCOMPARE(session.config().stopHz, 3e9);
     TrackConfig t;
     t.on = true;
     t.levelDbm = -200;
     session.setTracking(t);
-    QCOMPARE(session.track.levelDbm, -200.0); // no tracker known yet
+    QCOMPARE(session.track().levelDbm, -200.0); // no tracker known yet
 
     QSignalSpy tracks(&session, &Session::trackChanged);
     QSignalSpy configs(&session, &Session::configChanged);
     QVERIFY(connectTracker(session, "sim:basic"));
-    QVERIFY(session.trackerOpen);
-    const TrackConfig expectedTrack = normalizeTrackConfig(t, session.trackerInfo);
+    QVERIFY(session.trackerOpen());
+    const TrackConfig expectedTrack = normalizeTrackConfig(t, session.trackerInfo());
     QVERIFY(expectedTrack.levelDbm > -200);
-    QCOMPARE(session.track, expectedTrack);
+    QCOMPARE(session.track(), expectedTrack);
     QCOMPARE(tracks.count(), 1);
-    const SweepConfig expectedSweep =
-        clampSweepForTracker(c, *session.analyzerInfo.model, session.trackerInfo, expectedTrack);
+    const SweepConfig expectedSweep = clampSweepForTracker(c, *session.analyzerInfo().model,
+                                                           session.trackerInfo(), expectedTrack);
     QVERIFY(expectedSweep.stopHz < 3e9);
-    QCOMPARE(session.config, expectedSweep);
+    QCOMPARE(session.config(), expectedSweep);
     QVERIFY(configs.count() >= 1);
-    QCOMPARE(
-        readLink<TrackConfig>(session.analyzer, [](DeviceLink* l) { return l->trackingConfig(); }),
-        session.track);
-    QCOMPARE(
-        readLink<SweepConfig>(session.analyzer, [](DeviceLink* l) { return l->sweepConfig(); }),
-        session.config);
-    QVERIFY(readLink<bool>(session.tracker, [](DeviceLink* l) { return l->isTrackerLink(); }));
+    QCOMPARE(readLink<TrackConfig>(SessionTestAccess::analyzer(session),
+                                   [](DeviceLink* l) { return l->trackingConfig(); }),
+             session.track());
+    QCOMPARE(readLink<SweepConfig>(SessionTestAccess::analyzer(session),
+                                   [](DeviceLink* l) { return l->sweepConfig(); }),
+             session.config());
+    QVERIFY(readLink<bool>(SessionTestAccess::tracker(session),
+                           [](DeviceLink* l) { return l->isTrackerLink(); }));
 
     QSignalSpy aligned(&session, &Session::trackerAligned);
-    emit session.analyzer->trackerAligned(12.5, true);
+    emit SessionTestAccess::analyzer(session)->trackerAligned(12.5, true);
     QCOMPARE(aligned.count(), 1);
-    QCOMPARE(session.ppb, std::optional<double>(12.5));
+    QCOMPARE(session.ppb(), std::optional<double>(12.5));
     QSignalSpy down(&session, &Session::trackerDisconnected);
     session.disconnectTracker();
     QVERIFY(down.wait(5000));
     QCOMPARE(down.at(0).at(0).toString(), QString("Disconnected"));
-    QVERIFY(!session.trackerOpen);
-    QVERIFY(!session.ppb);
+    QVERIFY(!session.trackerOpen());
+    QVERIFY(!session.ppb());
 }
 
 void TestSession::destructorClosesLinks() {
@@ -339,8 +381,8 @@ void TestSession::destructorClosesLinks() {
     fake.answerScans(3648);
 
     auto session = std::make_unique<Session>();
-    QPointer<DeviceLink> analyzer = session->analyzer;
-    QPointer<DeviceLink> tracker = session->tracker;
+    QPointer<DeviceLink> analyzer = SessionTestAccess::analyzer(*session);
+    QPointer<DeviceLink> tracker = SessionTestAccess::tracker(*session);
     QVERIFY(connectAnalyzer(*session, fake.portName()));
     QSignalSpy frames(session.get(), &Session::frame);
     session->setScan(DeviceLink::Continuous);

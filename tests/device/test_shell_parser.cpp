@@ -71,7 +71,7 @@ QString render(const ShellMessage& m) {
 QStringList run(const QList<QByteArray>& chunks, const QByteArray& echo, int kind, int capture,
                 bool mergeSamples) {
     ShellParser parser;
-    parser.expect(echo, kind, capture);
+    parser.expect(echo, ReplyKind(kind), capture);
     QStringList out;
     for (const QByteArray& chunk : chunks) {
         for (const ShellMessage& m : parser.feed(chunk)) {
@@ -244,7 +244,7 @@ void TestShellParser::boundsHoldInEveryState() {
     QFETCH(QByteArray, filler);
     QFETCH(int, kind);
     ShellParser parser;
-    parser.expect("s", kind, 2048);
+    parser.expect("s", ReplyKind(kind), 2048);
     parser.feed(start);
     const QByteArray chunk = filler.repeated(int(4096 / filler.size()) + 1);
     qsizetype most = 0;
@@ -257,7 +257,7 @@ void TestShellParser::boundsHoldInEveryState() {
 
 void TestShellParser::resetForgetsEverything() {
     ShellParser parser;
-    parser.expect("scanraw 1 2 3", 1, 0);
+    parser.expect("scanraw 1 2 3", ReplyKind::SweepBlock, 0);
     parser.feed("abbulk\n" + rectHeader(0, 0, 2, 2) + "\x01");
     QCOMPARE(parser.currentState(), int(ShellParser::UpdatePayload));
     parser.reset();

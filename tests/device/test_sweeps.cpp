@@ -1,6 +1,7 @@
 #include "core/value_records.h"
 #include "device/device_link.h"
 #include "device/fake_device.h"
+#include "device/link_spies.h"
 #include "sim/sim_transport.h"
 
 #include <QSignalSpy>
@@ -38,18 +39,6 @@ int completeCount(const QSignalSpy& spy) {
 
 bool waitComplete(const QSignalSpy& spy, int n, int ms = 10000) {
     return QTest::qWaitFor([&] { return completeCount(spy) >= n; }, ms);
-}
-
-QList<QByteArray> withoutPolls(QList<QByteArray> lines) {
-    lines.removeAll("vbat");
-    return lines;
-}
-
-QStringList messagesOf(const QSignalSpy& spy) {
-    QStringList out;
-    for (const QList<QVariant>& args : spy)
-        out << args.at(0).toString();
-    return out;
 }
 
 // A Brelix Torvi+ on a pseudo-terminal that accepts every analyzer setting.
@@ -237,7 +226,7 @@ void TestSweeps::stopDuringBlock() {
     QCOMPARE(got.count("abort"), 1);
     if (restart)
         QVERIFY(!got.contains("ui on") && !got.contains("resume") && !got.contains("pause"));
-    QVERIFY(!messagesOf(messages).contains("Scan stopped on the Brelix"));
+    QVERIFY(!textsOf(messages).contains("Scan stopped on the Brelix"));
     link.setScan(DeviceLink::Off);
 }
 
@@ -258,7 +247,7 @@ void TestSweeps::unplugDuringSweep() {
     QVERIFY(closed.wait(3000));
     QCOMPARE(closed.first().first().toString(), QStringLiteral("Connection lost"));
     QCOMPARE(scans.last().first().toInt(), int(DeviceLink::Off));
-    QCOMPARE(link.currentScan(), int(DeviceLink::Off));
+    QCOMPARE(link.currentScan(), DeviceLink::Off);
     QVERIFY(!link.isOpen());
     QVERIFY(!link.isBusy());
     QTest::qWait(200);
@@ -303,7 +292,7 @@ void TestSweeps::deviceEndsScan() {
 
     QVERIFY(QTest::qWaitFor([&] { return fake.commands().last() == "resume"; }, 5000));
     QTest::qWait(100);
-    QCOMPARE(messagesOf(messages).count(message), 1);
+    QCOMPARE(textsOf(messages).count(message), 1);
     QCOMPARE(scans.last().at(0).toInt(), 0);
     QCOMPARE(withoutPolls(fake.commands().mid(mark)), after);
 }
@@ -391,7 +380,7 @@ void TestSweeps::simulatedTouchStopsScan() {
 
     link.simTouch();
     QVERIFY(QTest::qWaitFor([&] { return !sim->paused && !link.isBusy(); }, 5000));
-    QCOMPARE(messagesOf(messages).count("Scan stopped on the Brelix"), 1);
+    QCOMPARE(textsOf(messages).count("Scan stopped on the Brelix"), 1);
     QCOMPARE(scans.last().at(0).toInt(), 0);
     QVERIFY(!sim->uiOff);
 }

@@ -184,6 +184,30 @@ private slots:
         QCOMPARE(w.group->title(), QString("Receiver"));
     }
 
+    // A translated text set by the program shows the language now and keeps its English
+    // source; a text it shows only translated would be taken for English by the next pass.
+    void runtimeTextsFollowLaterPasses() {
+        Window w;
+        passIn(kGerman, w.root.get());
+        setRuntimeText(w.button, "Disconnect");
+        setRuntimeText(w.empty, "Connecting to ttyACM0", translate("Connecting to ") + "ttyACM0",
+                       [&w](const QString& text) { w.empty->setText(text); });
+        QCOMPARE(w.button->text(), QString("Trennen"));
+        QCOMPARE(w.empty->text(), QString("Verbinde mit ttyACM0"));
+        passIn(kFrench, w.root.get());
+        QCOMPARE(w.button->text(), QString("Déconnecter"));
+        QCOMPARE(w.button->property("enText").toString(), QString("Disconnect"));
+        QCOMPARE(w.empty->text(), QString("Connecting to ttyACM0")); // no key: its English
+        passIn(0, w.root.get());
+        QCOMPARE(w.button->text(), QString("Disconnect"));
+
+        // The same text set through translate() alone stays German for good.
+        passIn(kGerman, w.root.get());
+        w.button->setText(translate("Connect"));
+        passIn(kFrench, w.root.get());
+        QCOMPARE(w.button->text(), QString("Verbinden"));
+    }
+
     void comboRefilledByTheProgram_data() {
         QTest::addColumn<QStringList>("refill");
         QTest::addColumn<QStringList>("english");

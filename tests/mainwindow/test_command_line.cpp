@@ -1,10 +1,8 @@
 // The built program: its command line, exit codes, scripts against the simulator and the
 // settings file it writes when it closes.
-#include "file_size_limit.h"
+#include "app_process.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,25 +33,16 @@ public:
             args << QStringLiteral("--script") << file.fileName() << QStringLiteral("--out")
                  << path(QStringLiteral("out"));
         }
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), dir.path());
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
-        if (fileSizeLimit > 0)
-            limitFileSize(process, fileSizeLimit);
-        process.start(QStringLiteral(BRELIX_APP_PATH), args);
+        const AppRun app =
+            runApp(QStringLiteral(BRELIX_APP_PATH), args, dir.path(), 120000, fileSizeLimit);
         Run r;
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
+        if (!app.ended) {
             r.err = QStringLiteral("timed out");
             return r;
         }
-        r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        r.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(process.readAllStandardError());
+        r.exitCode = app.exitCode;
+        r.out = app.out;
+        r.err = app.err;
         QFile log(path(QStringLiteral("out/log.txt")));
         if (log.open(QIODevice::ReadOnly))
             r.log = QString::fromUtf8(log.readAll());

@@ -122,11 +122,13 @@ void TestMainWindow::startsDisconnected() {
         return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
     });
     for (QLabel* l : labels) {
-        if (!l->objectName().isEmpty())
+        if (!l->objectName().isEmpty() && l->isVisibleTo(w.window.get()))
             order << l->objectName();
     }
     QCOMPARE(order, (QStringList{"stepLabel", "sweepsLabel", "avgCountLabel", "pointsRateLabel",
                                  "batteryLabel"}));
+    // The generator's line stands in front of them, shown only in the generator view.
+    QVERIFY(w.probe->label("generatorStatusLabel")->isHidden());
 }
 
 void TestMainWindow::simulatorEntries_data() {
@@ -193,7 +195,7 @@ void TestMainWindow::rangeOperations() {
 
     Window w(false);
     Session& session = w.probe->session();
-    SweepConfig c = session.config;
+    SweepConfig c = session.config();
     c.startHz = start;
     c.stopHz = stop;
     c.log = log;
@@ -207,9 +209,9 @@ void TestMainWindow::rangeOperations() {
         const bool kilo = edit == QLatin1String("startEdit");
         typeInto(line, QString::number(a) + (kilo ? QStringLiteral(" kHz") : QString()));
     }
-    QCOMPARE(session.config.startHz, wantStart);
-    QCOMPARE(session.config.stopHz, wantStop);
-    QCOMPARE(session.config.log, log);
+    QCOMPARE(session.config().startHz, wantStart);
+    QCOMPARE(session.config().stopHz, wantStop);
+    QCOMPARE(session.config().log, log);
     // The edits show the record Session holds.
     QCOMPARE(ui.startEdit->text(), mhzText(wantStart));
     QCOMPARE(ui.stopEdit->text(), mhzText(wantStop));
@@ -219,7 +221,7 @@ void TestMainWindow::rangeOperations() {
 void TestMainWindow::pageUpZoomsAboutTheGeometricCentre() {
     Window w(false);
     Session& session = w.probe->session();
-    SweepConfig c = session.config;
+    SweepConfig c = session.config();
     c.startHz = 1e6;
     c.stopHz = 100e6;
     c.log = true;
@@ -228,14 +230,14 @@ void TestMainWindow::pageUpZoomsAboutTheGeometricCentre() {
     QCOMPARE(shortcuts.size(), 2);
     QCOMPARE(shortcuts[0]->key(), QKeySequence(Qt::Key_PageUp));
     emit shortcuts[0]->activated();
-    const double lo = session.config.startHz;
-    const double hi = session.config.stopHz;
+    const double lo = session.config().startHz;
+    const double hi = session.config().stopHz;
     QVERIFY2(std::abs(std::sqrt(lo * hi) / 10e6 - 1) < 0.01,
              qPrintable(QStringLiteral("%1 .. %2").arg(lo).arg(hi)));
     QVERIFY2(std::abs(hi / lo - std::pow(100.0, 2.0 / 3.0)) < 0.1,
              qPrintable(QString::number(hi / lo)));
     emit shortcuts[1]->activated(); // PageDown widens again
-    QVERIFY(session.config.stopHz / session.config.startHz > hi / lo * 1.5);
+    QVERIFY(session.config().stopHz / session.config().startHz > hi / lo * 1.5);
 }
 
 void TestMainWindow::progressCounters_data() {
@@ -325,7 +327,7 @@ void TestMainWindow::connectsOverASerialPort() {
     QCOMPARE(ui.deviceLabel->text(), QStringLiteral("Connecting to ") + fake.portName());
 
     QTRY_COMPARE_WITH_TIMEOUT(ui.connectButton->text(), QStringLiteral("Disconnect"), 10000);
-    const DeviceInfo info = w.probe->session().analyzerInfo;
+    const DeviceInfo info = w.probe->session().analyzerInfo();
     QVERIFY(ui.connectButton->isChecked());
     QVERIFY(ui.connectButton->isEnabled());
     QVERIFY(!ui.portCombo->isEnabled());
@@ -345,7 +347,7 @@ void TestMainWindow::connectsOverASerialPort() {
     w.window->connectToPort(QStringLiteral("elsewhere"));
     QCOMPARE(ui.portCombo->currentData().toString(), QStringLiteral("elsewhere"));
     QVERIFY(ui.connectButton->isChecked());
-    QCOMPARE(w.probe->session().analyzerInfo.port, fake.portName());
+    QCOMPARE(w.probe->session().analyzerInfo().port, fake.portName());
 
     // The orange warning is drawn only for old firmware.
     const QImage shot = w.window->grab().toImage();
@@ -354,7 +356,7 @@ void TestMainWindow::connectsOverASerialPort() {
 
     // The device's own sweep grid: 0 .. 800 MHz, 450 points.
     ui.deviceRangeButton->click();
-    QCOMPARE(w.probe->session().config.stopHz, 800e6);
+    QCOMPARE(w.probe->session().config().stopHz, 800e6);
 
     fake.hangUp();
     QTRY_COMPARE_WITH_TIMEOUT(ui.connectButton->text(), QStringLiteral("Connect"), 5000);
@@ -380,8 +382,8 @@ void TestMainWindow::sweepsFromTheSimulator() {
     QVERIFY(ui.inputCombo->isVisibleTo(w.window.get()));
     ui.inputCombo->setCurrentIndex(1);
     emit ui.inputCombo->activated(1);
-    QCOMPARE(w.probe->session().config.startHz, 240e6);
-    QCOMPARE(w.probe->session().config.stopHz, 960e6);
+    QCOMPARE(w.probe->session().config().startHz, 240e6);
+    QCOMPARE(w.probe->session().config().stopHz, 960e6);
 
     ui.onceButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(w.probe->sweepCount(), 1, 20000);
@@ -405,7 +407,7 @@ void TestMainWindow::sweepsFromTheSimulator() {
     w.window->activateWindow();
     QTest::keyClick(w.window.get(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(ui.scanButton->text(), QStringLiteral("Scan"), 5000);
-    QCOMPARE(w.probe->session().scanMode, 0);
+    QCOMPARE(w.probe->session().scanMode(), ScanMode::Off);
     QCOMPARE(w.probe->label("sweepsLabel")->text(),
              QStringLiteral("Sweeps %1").arg(w.probe->sweepCount()));
 }
@@ -439,11 +441,11 @@ void TestMainWindow::restoresTraceSettings() {
     MainWindowProbe probe(window);
     QCOMPARE(probe.ui().calcCombo->currentIndex(), holdIndex);
     QCOMPARE(probe.ui().avgCombo->currentIndex(), averageIndex);
-    QCOMPARE(probe.session().traces.holdMode(), holdIndex);
-    QCOMPARE(probe.session().traces.averageCount(), std::max(averageCount, 1));
+    QCOMPARE(int(probe.session().traces().holdMode()), holdIndex);
+    QCOMPARE(probe.session().traces().averageCount(), std::max(averageCount, 1));
     // No sweep keys: the window's own start sweep, not the record's default.
-    QCOMPARE(probe.session().config.startHz, 0.0);
-    QCOMPARE(probe.session().config.stopHz, 350e6);
+    QCOMPARE(probe.session().config().startHz, 0.0);
+    QCOMPARE(probe.session().config().stopHz, 350e6);
 }
 
 void TestMainWindow::unchangedPortListKeepsTheCombo() {
@@ -451,7 +453,7 @@ void TestMainWindow::unchangedPortListKeepsTheCombo() {
     QComboBox* combo = w.probe->ui().portCombo;
     combo->addItem(QStringLiteral("kept"), QStringLiteral("kept"));
     combo->setCurrentIndex(combo->count() - 1);
-    QTest::qWait(1300); // the port timer runs at least once
+    w.probe->refreshPorts();
     QCOMPARE(combo->currentData().toString(), QStringLiteral("kept"));
 }
 

@@ -123,7 +123,7 @@ void TestWindowFiles::liveAndMemoriesByteForByte() {
     // Back into every memory; at close each memory file uses ';' and a decimal point.
     for (int i = 0; i < 3; ++i)
         QVERIFY(f->window->loadMemory(i, live));
-    QCOMPARE(f->session().traces.memory(2).levels.size(), 3);
+    QCOMPARE(f->session().traces().memory(2).levels.size(), 3);
     QCOMPARE(f->child<SpectrumView>("spectrum")->trace(3).levels.size(), 3);
     f->close();
     for (int i = 0; i < 3; ++i) {
@@ -138,7 +138,7 @@ void TestWindowFiles::liveAndMemoriesByteForByte() {
     // The next start reads them back.
     f->open();
     for (int i = 0; i < 3; ++i) {
-        const Trace& m = f->session().traces.memory(i);
+        const Trace& m = f->session().traces().memory(i);
         QCOMPARE(m.levels.size(), 3);
         QCOMPARE(m.startHz, 100e6);
         QCOMPARE(m.stopHz, 101e6);
@@ -184,7 +184,7 @@ void TestWindowFiles::normalizedSaveAndRawMemories() {
     f->open();
     feedThree();
     f->child<QPushButton>("normButton")->click();
-    QVERIFY(f->session().traces.normalizing());
+    QVERIFY(f->session().traces().normalizing());
     f->feed(100e6, 500e3, {-47.25, -20, -61});
 
     const QString path = f->dir.filePath("norm.csv");
@@ -243,7 +243,7 @@ void TestWindowFiles::saveCsvDialogAndErrors() {
     writeFile(junk, "no rows here\n");
     QVERIFY(!f->window->loadMemory(1, junk));
     QCOMPARE(status(), "Cannot load " + junk + ": no frequency/level rows found");
-    QVERIFY(f->session().traces.memory(1).isEmpty());
+    QVERIFY(f->session().traces().memory(1).isEmpty());
     f->close();
 }
 
@@ -258,7 +258,7 @@ void TestWindowFiles::memoryMenu() {
 
     menuAction(m2, "Store live trace")->trigger();
     QVERIFY(m2->isChecked());
-    QCOMPARE(f->session().traces.memory(1).levels.size(), 3);
+    QCOMPARE(f->session().traces().memory(1).levels.size(), 3);
     QCOMPARE(spectrum->trace(2).levels.size(), 3);
     QVERIFY(spectrum->traceGraph(2)->visible());
 
@@ -276,7 +276,7 @@ void TestWindowFiles::memoryMenu() {
 
     menuAction(m2, "Clear")->trigger();
     QVERIFY(!m2->isChecked());
-    QVERIFY(f->session().traces.memory(1).isEmpty());
+    QVERIFY(f->session().traces().memory(1).isEmpty());
     QVERIFY(spectrum->trace(2).levels.isEmpty());
 
     // Load CSV... fills the memory and checks the button; a cancelled dialog changes nothing.
@@ -287,7 +287,7 @@ void TestWindowFiles::memoryMenu() {
     menuAction(m2, "Load CSV...")->trigger();
     QCOMPARE(seen.title, m2->text() + " - load");
     QVERIFY(m2->isChecked());
-    QCOMPARE(f->session().traces.memory(1).levels.size(), 3);
+    QCOMPARE(f->session().traces().memory(1).levels.size(), 3);
     f->close();
 }
 
@@ -313,8 +313,8 @@ void TestWindowFiles::memoryFilesAtStart() {
     writeFile(m2, "not a trace\n");
     f->open();
 
-    QCOMPARE(f->session().traces.memory(0).levels, (QList<double>{-10, -20}));
-    QVERIFY(f->session().traces.memory(1).isEmpty());
+    QCOMPARE(f->session().traces().memory(0).levels, (QList<double>{-10, -20}));
+    QVERIFY(f->session().traces().memory(1).isEmpty());
     QVERIFY(
         f->probe().messageLog().contains("Cannot load " + m2 + ": no frequency/level rows found"));
     QVERIFY(!QFile::exists(m3));
@@ -336,7 +336,7 @@ void TestWindowFiles::memoryFileThatCannotBeWritten() {
     f->open();
     feedThree();
     menuAction(memoryButton(1), "Store live trace")->trigger();
-    QCOMPARE(f->session().traces.memory(1).levels.size(), 3);
+    QCOMPARE(f->session().traces().memory(1).levels.size(), 3);
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^Cannot save .*Brelix-App\\.M2\\.csv: .+"));
     f->close();
@@ -380,7 +380,7 @@ void TestWindowFiles::images() {
 
     const QString bad = f->dir.filePath("graph.unknownformat");
     QVERIFY(!f->window->saveImage(bad));
-    QCOMPARE(status(), "Cannot save " + bad + ": Unsupported image format");
+    QCOMPARE(status(), "Cannot save " + bad + ": unsupported image format \"unknownformat\"");
     QVERIFY(!QFile::exists(bad));
     f->close();
 }
@@ -402,7 +402,8 @@ void TestWindowFiles::clipboard() {
     // Only the exact spelling means the clipboard.
     cb->clear();
     QVERIFY(!f->window->saveImage("Clipboard:"));
-    QCOMPARE(status(), QString("Cannot save Clipboard:: Unsupported image format"));
+    QCOMPARE(status(),
+             QString("Cannot save Clipboard:: the file name has no image suffix such as .png"));
     QVERIFY(cb->image().isNull());
     f->close();
 }
@@ -439,7 +440,7 @@ void TestWindowFiles::normalizationNeedsLiveTrace() {
     auto* norm = f->child<QPushButton>("normButton");
     norm->click();
     QVERIFY(!norm->isChecked());
-    QVERIFY(!f->session().traces.normalizing());
+    QVERIFY(!f->session().traces().normalizing());
     QVERIFY(!f->child<SpectrumView>("spectrum")->isNormalized());
 
     feedThree();
@@ -450,7 +451,7 @@ void TestWindowFiles::normalizationNeedsLiveTrace() {
     // The memories are shown against the reference too, and stay raw themselves.
     auto* spectrum = f->child<SpectrumView>("spectrum");
     QCOMPARE(spectrum->trace(3).levels[0], -10.0);
-    QCOMPARE(f->session().traces.memory(2).levels[0], -50.25);
+    QCOMPARE(f->session().traces().memory(2).levels[0], -50.25);
     QCOMPARE(spectrum->trace(0).levels[0], 0.0);
     norm->click();
     QCOMPARE(spectrum->trace(3).levels[0], -50.25);

@@ -57,7 +57,7 @@ private:
     SpectrumView* spectrum() { return f->child<SpectrumView>("spectrum"); }
     QTableView* table() { return f->child<QTableView>("markerTable"); }
     MarkerModel* model() { return qobject_cast<MarkerModel*>(table()->model()); }
-    MarkerStore& store() { return f->session().markers; }
+    MarkerStore& store() { return f->session().markerEdits(); }
     QPushButton* button(const char* name) { return f->child<QPushButton>(name); }
     QPoint plotPoint(double hz) {
         spectrum()->replot();
@@ -88,12 +88,12 @@ void TestWindowMarkers::doubleClickAdds() {
     if (withTrace)
         f->feed(kStart, kStep, flatLevels(21));
     else
-        f->session().config = [] {
+        f->session().setConfig([] {
             SweepConfig c;
             c.startHz = kStart;
             c.stopHz = kStart + 20 * kStep;
             return c;
-        }();
+        }());
     spectrum()->setFrequencyRange(false, kStart, kStart + 20 * kStep);
     const QPoint p = plotPoint(433921300);
     QTest::mouseDClick(spectrum(), Qt::LeftButton, Qt::NoModifier, p);
@@ -136,7 +136,7 @@ void TestWindowMarkers::addAndPeakButtons() {
     SweepConfig c;
     c.startHz = 100e6;
     c.stopHz = 200e6;
-    f->session().config = c;
+    f->session().setConfig(c);
     if (withTrace)
         f->feed(kStart, kStep, leaningPeak());
     if (preselect) {

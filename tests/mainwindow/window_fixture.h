@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/session.h"
+#include "device/session_test_access.h"
 #include "ui/main_window.h"
 
 #include <QFile>
@@ -24,11 +25,18 @@ public:
     AppSettings& settings() { return w.settings; }
     const Recorder& recorder() const { return w.recorder; }
     const QStringList& sentLines() const { return w.sentLines; }
+    const QStringList& trackerSentLines() const { return w.trackerSentLines; }
     const QStringList& messageLog() const { return w.messageLog; }
     int sweepCount() const { return w.sweepCount; }
     double sweepMs() const { return w.sweepMs; }
     QLabel* label(const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
     QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
+    ConsoleWindow* consoleWindow() const { return w.consoleWindow; }
+    BatteryWindow* batteryWindow() const { return w.batteryWindow; }
+    ScreenWindow* screenWindow() const { return w.screenWindow; }
+    SettingsDialog* settingsDialog() const { return w.settingsDialog; }
+    // What the port watch does when ports appear or go.
+    void refreshPorts() { w.refreshPorts(); }
 
 private:
     MainWindow& w;
@@ -47,11 +55,17 @@ struct WindowFixture {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    void open() {
-        window = std::make_unique<MainWindow>(false, iniPath);
+    // With sim, the simulator's ports are offered.
+    void open(bool sim = false) {
+        window = std::make_unique<MainWindow>(sim, iniPath);
         window->resize(1000, 700);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // Connects the analyzer as the user does and waits for the handshake.
+    void connectTo(const char* port) {
+        window->connectToPort(QString::fromLatin1(port));
+        QTRY_VERIFY_WITH_TIMEOUT(session().analyzerOpen(), 10000);
     }
     void close() {
         window->close();
@@ -61,6 +75,14 @@ struct WindowFixture {
     Session& session() { return probe().session(); }
     template <typename T> T* child(const char* name) {
         return window->findChild<T*>(QLatin1String(name));
+    }
+
+    // The sweep range, as Session then holds it and the frequency axis shows it.
+    void setSweepRange(double startHz, double stopHz) {
+        SweepConfig c = session().config();
+        c.startHz = startHz;
+        c.stopHz = stopHz;
+        session().setConfig(c);
     }
 
     // A complete sweep with these levels on a linear grid from startHz in steps of stepHz.
@@ -75,56 +97,13 @@ struct WindowFixture {
         f.filled = int(levels.size());
         f.complete = complete;
         f.sweepSeconds = seconds;
-        session().traces.accept(f);
-        emit session().frame(f);
-        emit session().tracesChanged(complete);
+        // As the analyzer link delivers it: Session folds it in and tells the window.
+        emit SessionTestAccess::analyzer(session())->frame(f);
     }
     int seq = 0;
 };
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTimer>
-
-// Answers the next modal file dialog and remembers what it showed. The watch ends with
-// this object, so a dialog that never opened leaves nothing behind.
-struct DialogSeen {
-    bool seen = false;
-    QString title;
-    QString selected; // the proposed file of a save dialog
-    QString directory;
-    QTimer watch;
-};
-
-// Answers the next file dialog with path, or cancels it when path is empty.
-inline void answerFileDialog(const QString& path, DialogSeen* seen) {
-    seen->seen = false;
-    seen->watch.disconnect();
-    seen->watch.setInterval(20);
-    QObject::connect(&seen->watch, &QTimer::timeout, [path, seen] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        seen->watch.stop();
-        seen->seen = true;
-        seen->title = dialog->windowTitle();
-        seen->selected = dialog->selectedFiles().value(0);
-        seen->directory = dialog->directory().absolutePath();
-        if (path.isEmpty())
-            dialog->reject();
-        else {
-            // Typed into the name field, as a user would; an absolute path wins over the folder.
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (name)
-                name->setText(path);
-            else
-                dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
-        }
-    });
-    seen->watch.start();
-}
+#include "file_dialog_answer.h"
 
 inline QByteArray fileBytes(const QString& path) {
     QFile f(path);

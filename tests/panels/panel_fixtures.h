@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QList>
+#include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -32,4 +34,13 @@ inline bool showActive(QWidget& window, QWidget* child) {
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+// The first argument of every signal the spy caught, as text; the spy is emptied.
+inline QStringList takeTexts(QSignalSpy& spy) {
+    QStringList texts;
+    for (const QList<QVariant>& args : spy)
+        texts << args.at(0).toString();
+    spy.clear();
+    return texts;
 }

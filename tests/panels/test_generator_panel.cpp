@@ -44,7 +44,7 @@ DeviceInfo deviceOf(const QString& model) {
 
 GenConfig record(std::optional<int> type, std::optional<bool> rfOn = std::nullopt) {
     GenConfig g;
-    g.type = type;
+    g.type = type ? std::optional<SignalType>(SignalType(*type)) : std::nullopt;
     g.rfOn = rfOn;
     return g;
 }
@@ -364,7 +364,7 @@ void TestGeneratorPanel::pathChoice() {
     Host h(model);
     GenConfig g = record(0, true);
     if (model == QLatin1String("basic")) {
-        g.outputPath = startPath;
+        g.outputPath = OutputPath(startPath);
         g.freqHz = 300e6;
     } else {
         g.mixer = startPath % 2 == 0;
@@ -380,7 +380,7 @@ void TestGeneratorPanel::pathChoice() {
         emit combo->activated(combo->currentIndex());
     QCOMPARE(h.edits.size(), 1);
     const GenConfig e = h.edits[0];
-    QTEST(e.outputPath, "outputPath");
+    QTEST(int(e.outputPath), "outputPath");
     QFETCH(int, rf);
     QCOMPARE(e.rfOn, std::optional<bool>(rf == 1));
     QTEST(e.mixer, "mixer");
@@ -679,7 +679,7 @@ void TestGeneratorPanel::signalPages() {
     QFETCH(int, modHz);
     Host h(model);
     GenConfig g = record(type < 0 ? std::nullopt : std::optional<int>(type), false);
-    g.outputPath = outputPath;
+    g.outputPath = OutputPath(outputPath);
     g.freqHz = outputPath == 1 ? 500e6 : 100e6;
     g.ctcss = ctcss < 0 ? std::nullopt : std::optional<bool>(ctcss == 1);
     g.modHz = modHz;
@@ -722,7 +722,7 @@ void TestGeneratorPanel::setConfigEmitsNothing() {
     g.levelDbm = -60.5;
     g.extGainDb = 12.5;
     g.rfOn = true;
-    g.type = 3;
+    g.type = SignalType::Fm;
     g.mixer = false;
     g.harmonic = true;
     g.spanHz = 2e6;
@@ -736,7 +736,7 @@ void TestGeneratorPanel::setConfigEmitsNothing() {
     g.burstCount = 9;
     g.ctcss = true;
     for (int type = 0; type <= 7; ++type) {
-        g.type = type;
+        g.type = SignalType(type);
         h.panel->setConfig(g);
     }
     h.panel->setConfig(GenConfig{});
@@ -792,7 +792,7 @@ void TestGeneratorPanel::oneEditPerUserAction() {
         QVERIFY2(h.edits.size() == before + 1, name);
     }
     const GenConfig last = h.edits.last();
-    QCOMPARE(last.type, std::optional<int>(1));
+    QCOMPARE(last.type, std::optional<SignalType>(SignalType::Sweep));
     QCOMPARE(last.freqHz, 434.92e6);
     QCOMPARE(last.levelDbm, -20.0);
     QCOMPARE(last.rfOn, std::optional<bool>(false));

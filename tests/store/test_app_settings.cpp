@@ -49,15 +49,15 @@ QByteArray fileBytes(const QString& path) {
 // A few fields by name, for the tables.
 QVariant field(const AppSettings& a, const QString& name) {
     if (name == "generator.type")
-        return a.generator.type.value_or(-1);
+        return a.generator.type ? int(*a.generator.type) : -1;
     if (name == "view.unit")
         return a.view.unit;
     if (name == "csv.separator")
         return QString(a.csv.separator);
     if (name == "sweep.inputPath")
-        return a.sweep.inputPath;
+        return int(a.sweep.inputPath);
     if (name == "generator.outputPath")
-        return a.generator.outputPath;
+        return int(a.generator.outputPath);
     if (name == "theme.background")
         return a.theme.background.isValid() ? a.theme.background.name(QColor::HexArgb)
                                             : QStringLiteral("invalid");
@@ -75,6 +75,14 @@ QVariant field(const AppSettings& a, const QString& name) {
         return QStringLiteral("%1/%2").arg(a.sweep.extGainDb).arg(a.generator.extGainDb);
     if (name == "markerList")
         return a.markerList;
+    if (name == "screenOffScanning")
+        return a.screenOffScanning;
+    if (name == "theme.lineWidth")
+        return a.theme.lineWidth;
+    if (name == "theme.fontPt")
+        return a.theme.fontPt;
+    if (name == "tracker.settleMs")
+        return a.tracker.settleMs;
     return QStringLiteral("unknown field %1").arg(name);
 }
 
@@ -88,7 +96,7 @@ private slots:
         const AppSettings a = loaded(dir.filePath("none.ini"));
         AppSettings expected;
         expected.recordFolder = defaultRecordFolder();
-        expected.generator.type = 0;
+        expected.generator.type = SignalType::Cw;
         expected.generator.rfOn = false;
         QVERIFY(sameRecord(a, expected));
         QVERIFY(defaultRecordFolder().endsWith("/Brelix-App"));
@@ -226,15 +234,15 @@ private slots:
         a.sweep.rbwKhz = 3.5;
         a.sweep.attenDb = 20;
         a.sweep.lna = true;
-        a.sweep.inputPath = 1;
+        a.sweep.inputPath = InputPath::High;
         a.sweep.extGainDb = -12.5;
-        a.generator.outputPath = 1;
+        a.generator.outputPath = OutputPath::High;
         a.generator.mixer = false;
         a.generator.harmonic = true;
         a.generator.freqHz = 123456789;
         a.generator.levelDbm = -77.5;
         a.generator.extGainDb = -12.5;
-        a.generator.type = 7;
+        a.generator.type = SignalType::Burst;
         a.generator.rfOn = false;
         a.generator.spanHz = 5e5;
         a.generator.sweepS = 0.25;
@@ -350,12 +358,28 @@ private slots:
             << QByteArray("[device]\nhigh_input=0\n") << "sweep.inputPath" << QVariant(0);
         QTest::newRow("bool text FALSE")
             << QByteArray("[device]\nhigh_input=FALSE\n") << "sweep.inputPath" << QVariant(0);
-        QTest::newRow("bool other text")
-            << QByteArray("[device]\nhigh_input=yes\n") << "sweep.inputPath" << QVariant(1);
+        QTest::newRow("bool word of other case")
+            << QByteArray("[device]\nhigh_input=True\n") << "sweep.inputPath" << QVariant(1);
+        QTest::newRow("bool number")
+            << QByteArray("[device]\nhigh_input=2\n") << "sweep.inputPath" << QVariant(1);
+        QTest::newRow("bool other text keeps the value")
+            << QByteArray("[device]\nscreen_off_scanning=maybe\n") << "screenOffScanning"
+            << QVariant(true);
+        QTest::newRow("bool list keeps the value")
+            << QByteArray("[device]\nscreen_off_scanning=0, 1\n") << "screenOffScanning"
+            << QVariant(true);
+        QTest::newRow("bool empty text") << QByteArray("[device]\nscreen_off_scanning=\n")
+                                         << "screenOffScanning" << QVariant(false);
         QTest::newRow("high output") << QByteArray("[generator]\nhigh_output=true\n")
                                      << "generator.outputPath" << QVariant(1);
-        QTest::newRow("bad colour") << QByteArray("[theme]\nbackground=blurple\ngrid=#ff010203\n")
-                                    << "theme.background" << QVariant(QString("invalid"));
+        QTest::newRow("bad colour keeps the colour")
+            << QByteArray("[theme]\nbackground=blurple\ngrid=#ff010203\n") << "theme.background"
+            << QVariant(QString("#ff101014"));
+        QTest::newRow("colour as a list keeps the colour")
+            << QByteArray("[theme]\nbackground=255, 0, 0\n") << "theme.background"
+            << QVariant(QString("#ff101014"));
+        QTest::newRow("colour with alpha") << QByteArray("[theme]\nbackground=#80ff0000\n")
+                                           << "theme.background" << QVariant(QString("#80ff0000"));
         QTest::newRow("other keys load past a bad colour")
             << QByteArray("[theme]\nbackground=blurple\ngrid=#ff010203\n") << "theme.grid"
             << QVariant(QString("#ff010203"));
@@ -363,10 +387,30 @@ private slots:
             << QByteArray("[sweep]\nstart_hz=nan\n") << "sweep.startHz" << QVariant(88e6);
         QTest::newRow("infinity keeps the value")
             << QByteArray("[sweep]\nstart_hz=-inf\n") << "sweep.startHz" << QVariant(88e6);
-        QTest::newRow("non-number is 0")
-            << QByteArray("[sweep]\nstart_hz=abc\n") << "sweep.startHz" << QVariant(0.0);
-        QTest::newRow("int non-number is 0")
-            << QByteArray("[sweep]\npoints=many\n") << "sweep.points" << QVariant(0);
+        QTest::newRow("non-number keeps the value")
+            << QByteArray("[sweep]\nstart_hz=abc\n") << "sweep.startHz" << QVariant(88e6);
+        QTest::newRow("number beyond double keeps the value")
+            << QByteArray("[sweep]\nstart_hz=1e999\n") << "sweep.startHz" << QVariant(88e6);
+        QTest::newRow("int non-number keeps the value")
+            << QByteArray("[sweep]\npoints=many\n") << "sweep.points" << QVariant(450);
+        QTest::newRow("int beyond int keeps the value")
+            << QByteArray("[sweep]\npoints=99999999999\n") << "sweep.points" << QVariant(450);
+        QTest::newRow("int with decimals keeps the value")
+            << QByteArray("[tracker]\nsettle_ms=2.5\n") << "tracker.settleMs" << QVariant(-1);
+        QTest::newRow("int read") << QByteArray("[tracker]\nsettle_ms=40\n") << "tracker.settleMs"
+                                  << QVariant(40);
+        QTest::newRow("huge line width keeps the width")
+            << QByteArray("[theme]\nline_width=1000000\n") << "theme.lineWidth" << QVariant(1);
+        QTest::newRow("line width 0 keeps the width")
+            << QByteArray("[theme]\nline_width=0\n") << "theme.lineWidth" << QVariant(1);
+        QTest::newRow("largest line width")
+            << QByteArray("[theme]\nline_width=10\n") << "theme.lineWidth" << QVariant(10);
+        QTest::newRow("huge text size keeps the size")
+            << QByteArray("[theme]\nfont_pt=4000\n") << "theme.fontPt" << QVariant(9);
+        QTest::newRow("tiny text size keeps the size")
+            << QByteArray("[theme]\nfont_pt=5\n") << "theme.fontPt" << QVariant(9);
+        QTest::newRow("text size 20")
+            << QByteArray("[theme]\nfont_pt=20\n") << "theme.fontPt" << QVariant(20);
         QTest::newRow("average capped") << QByteArray("[trace]\naverage=5000\n") << "averageCount"
                                         << QVariant(kMaxAverageCount);
         QTest::newRow("average 100")
@@ -397,7 +441,7 @@ private slots:
         saved(path, a);
         QCOMPARE(QSettings(path, QSettings::IniFormat).value("generator/type").toString(),
                  QString("AM"));
-        QCOMPARE(loaded(path).generator.type.value_or(-1), 2);
+        QCOMPARE(loaded(path).generator.type, std::optional<SignalType>(SignalType::Am));
     }
 };
 

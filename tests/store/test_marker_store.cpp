@@ -187,6 +187,21 @@ private slots:
         QVERIFY2(sameLevel(p.level, level, 1e-9), qPrintable(QString::number(p.level, 'g', 12)));
     }
 
+    void peakIndexIsTheFirstHighestNumber_data() {
+        QTest::addColumn<QList<double>>("levels");
+        QTest::addColumn<int>("index");
+        QTest::newRow("no levels") << QList<double>{} << -1;
+        QTest::newRow("NaN only") << QList<double>{kNaN, kNaN} << -1;
+        QTest::newRow("first of equal highest") << QList<double>{-30, -10, -20, -10} << 1;
+        QTest::newRow("NaN before the highest") << QList<double>{kNaN, -50, -5, kNaN} << 2;
+        QTest::newRow("highest first") << QList<double>{0, -1, -2} << 0;
+    }
+    void peakIndexIsTheFirstHighestNumber() {
+        QFETCH(QList<double>, levels);
+        QFETCH(int, index);
+        QCOMPARE(peakIndex(makeTrace(0, 100, levels)), index);
+    }
+
     void symmetricPeakStaysOnItsPoint() {
         const Trace t = makeTrace(1000, 2000, {-30, -12, -10, -12, -30}, true);
         const PeakPoint p = refinePeak(t, 2);

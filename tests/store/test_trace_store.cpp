@@ -29,6 +29,28 @@ Trace sweepTrace(int sweep, int points = 3) {
 class TestTraceStore : public QObject {
     Q_OBJECT
 private slots:
+    // The window's combo indices and the stored numbers map onto the store's settings.
+    void choiceConversions_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("countAtIndex");
+        QTest::addColumn<int>("indexOfCount");
+        QTest::addColumn<int>("holdAtIndex");
+        QTest::newRow("below the first") << -1 << 1 << 0 << int(HoldMode::Off);
+        QTest::newRow("first") << 0 << 1 << 0 << int(HoldMode::Off);
+        QTest::newRow("one") << 1 << 2 << 0 << int(HoldMode::Max);
+        QTest::newRow("two") << 2 << 4 << 1 << int(HoldMode::Min);
+        QTest::newRow("between offered counts") << 3 << 8 << 1 << int(HoldMode::Min);
+        QTest::newRow("last") << 6 << 64 << 2 << int(HoldMode::Min);
+        QTest::newRow("sixty-four") << 64 << 64 << 6 << int(HoldMode::Min);
+        QTest::newRow("above every choice") << 1024 << 64 << 6 << int(HoldMode::Min);
+    }
+    void choiceConversions() {
+        QFETCH(int, value);
+        QTEST(averageCountAt(value), "countAtIndex");
+        QTEST(averageIndexOf(value), "indexOfCount");
+        QTEST(int(holdModeAt(value)), "holdAtIndex");
+    }
+
     void setAverageClampsCount_data() {
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("expected");
@@ -44,7 +66,7 @@ private slots:
         QFETCH(int, expected);
         TraceStore store;
         store.accept(makeFrame(sweepTrace(0), true));
-        store.setHold(1);
+        store.setHold(HoldMode::Max);
         store.accept(makeFrame(sweepTrace(1), true));
         store.setAverage(n);
         QCOMPARE(store.averageCount(), expected);
@@ -110,7 +132,7 @@ private slots:
     void gridChangeRestarts() {
         TraceStore store;
         store.setAverage(4);
-        store.setHold(1);
+        store.setHold(HoldMode::Max);
         store.accept(makeFrame(makeTrace(1e6, 2e6, {-40, -40, -40}), true));
         store.accept(makeFrame(makeTrace(1e6, 3e6, {-60, -60, -60}), false, 1));
         QVERIFY(sameLevels(store.live().levels, {-60, kNaN, kNaN}));
@@ -139,12 +161,12 @@ private slots:
         QFETCH(double, second);
         QFETCH(double, expected);
         TraceStore store;
-        store.setHold(mode);
+        store.setHold(HoldMode(mode));
         store.accept(makeFrame(makeTrace(1e6, 2e6, {first, -30}), true));
         store.accept(makeFrame(makeTrace(1e6, 2e6, {second, -30}), false, 1));
         QVERIFY(sameLevel(store.live().levels[0], expected));
         QVERIFY(sameLevel(store.hold()[0], expected));
-        store.setHold(mode);
+        store.setHold(HoldMode(mode));
         QVERIFY(store.hold().isEmpty());
     }
 
@@ -162,7 +184,7 @@ private slots:
 
     void memoriesAndReferenceSurviveRestarts() {
         TraceStore store;
-        store.setHold(1);
+        store.setHold(HoldMode::Max);
         store.accept(makeFrame(makeTrace(1e6, 2e6, {-40, -45}), true));
         store.accept(makeFrame(makeTrace(1e6, 2e6, {-50, -30}), true));
         store.storeLive(1);
@@ -247,7 +269,7 @@ private slots:
     void shortFrameIsSafe() {
         TraceStore store;
         store.setAverage(2);
-        store.setHold(1);
+        store.setHold(HoldMode::Max);
         SweepFrame f = makeFrame(makeTrace(1e6, 2e6, {-40, -40, -40}), true);
         f.trace.levels.resize(1);
         store.accept(f);

@@ -96,6 +96,20 @@ private slots:
                  QStringList{name});
     }
 
+    // Text form: UTF-8 with the platform's line ends, over a longer old file.
+    void textFormAndMissingFolder() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("log.txt");
+        QVERIFY(putFile(path, "a much longer old content\n"));
+        QString error;
+        const QString text = QStringLiteral("12:00:00.000 > vbat\n12:00:00.010   4101 mV \u00b5");
+        QVERIFY2(writeWholeFile(path, text.toUtf8(), error, FileForm::Text), qPrintable(error));
+        QCOMPARE(QString::fromUtf8(fileBytes(path)), text);
+        QVERIFY(!writeWholeFile(dir.filePath("none/log.txt"), "x", error, FileForm::Text));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("none")));
+    }
+
     void settingsKeepKeysNobodyWrites_data() {
         QTest::addColumn<QByteArray>("old"); // "<none>": no file yet
         QTest::addColumn<QStringList>("keys");

@@ -41,10 +41,10 @@ void TestLevelScale::limitToAxis() {
     QFETCH(bool, normalized);
     QFETCH(double, stored);
     QFETCH(double, axis);
-    const double got = levelLimitToAxis(unit, normalized, stored);
+    const double got = levelLimitToAxis(LevelUnit(unit), normalized, stored);
     QVERIFY2(std::abs(got - axis) <= 1e-9 * std::max(1.0, std::abs(axis)),
              qPrintable(QString::number(got, 'g', 17)));
-    const double back = axisToLevelLimit(unit, normalized, got);
+    const double back = axisToLevelLimit(LevelUnit(unit), normalized, got);
     QVERIFY2(std::abs(back - stored) <= 1e-9 * std::max(1e-6, std::abs(stored)),
              qPrintable(QString::number(back, 'g', 17)));
 }

@@ -118,7 +118,7 @@ void TestSpectrumMouse::hitZones() {
     QFETCH(int, zone);
     QFETCH(int, cursor);
     auto view = fixedView();
-    QCOMPARE(view->hitZone(x, y), zone);
+    QCOMPARE(int(view->hitZone(x, y)), zone);
     if (cursor < 0)
         return;
     // Coming from another zone, the cursor follows the zone under the mouse.
@@ -135,8 +135,8 @@ void TestSpectrumMouse::mapToPixel() {
     QCOMPARE(x, QPointF(530, 561));
     QCOMPARE(y, QPointF(55, 279));
     QCOMPARE(p, QPointF(530, 279));
-    QCOMPARE(view->hitZone(x.x(), x.y()), 3);
-    QCOMPARE(view->hitZone(y.x(), y.y()), 6);
+    QCOMPARE(view->hitZone(x.x(), x.y()), SpectrumView::HitZone::FrequencyPan);
+    QCOMPARE(view->hitZone(y.x(), y.y()), SpectrumView::HitZone::LevelPan);
     QCOMPARE(view->mapToPixel(QStringLiteral("XAXIS"), 150e6, -60), p);
 }
 
@@ -284,7 +284,7 @@ void TestSpectrumMouse::axisDrag() {
     // Bands: the frequency band 12 pixels below the plot, the level band 25 left of it.
     const QPoint starts[] = {{170, 561}, {530, 561}, {890, 561}, {55, 64}, {55, 280}, {55, 496}};
     const QPoint from = starts[zone - 2];
-    QCOMPARE(view->hitZone(from.x(), from.y()), zone);
+    QCOMPARE(int(view->hitZone(from.x(), from.y())), zone);
     const QPoint to = zone <= 4 ? from + QPoint(move, 0) : from + QPoint(0, move);
 
     ViewRequests requests(view.get());

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "file_size_limit.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// How one run of the built program ended.
+struct AppRun {
+    bool ended = false; // false: killed after the time limit
+    int exitCode = -1;  // -2 after a crash
+    QString out;
+    QString err;
+};
+
+// Runs the program headless in folder, which is also its home, and waits for it to end; a
+// file-size limit above 0 caps every file it writes.
+inline AppRun runApp(const QString& program, const QStringList& args, const QString& folder,
+                     int timeoutMs, qint64 fileSizeLimit = 0) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), folder);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    if (fileSizeLimit > 0)
+        limitFileSize(process, fileSizeLimit);
+    process.start(program, args);
+    AppRun r;
+    r.ended = process.waitForFinished(timeoutMs);
+    if (!r.ended) {
+        process.kill();
+        process.waitForFinished();
+        return r;
+    }
+    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    r.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return r;
+}

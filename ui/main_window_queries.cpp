@@ -1,0 +1,375 @@
+// The test host's named queries: the application's state as text for scripts. Reading only;
+// a key that names nothing gives no value.
+#include "ui/main_window.h"
+
+#include "core/device_model.h"
+#include "core/generator_model.h"
+#include "core/level_units.h"
+#include "core/trace_math.h"
+#include "firmware/firmware_dialog.h"
+#include "panels/battery_window.h"
+#include "panels/console_window.h"
+#include "panels/digit_edit.h"
+#include "panels/generator_panel.h"
+#include "panels/screen_view.h"
+#include "panels/screen_window.h"
+#include "ui/main_window_ui.h"
+#include "ui/marker_model.h"
+#include "ui/spectrum_view.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// The text forms of the values.
+QString flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString f0(double v) {
+    return QString::number(v, 'f', 0);
+}
+QString f1(double v) {
+    return QString::number(v, 'f', 1);
+}
+QString f2(double v) {
+    return QString::number(v, 'f', 2);
+}
+QString g6(double v) {
+    return QString::number(v, 'g', 6);
+}
+QString g9(double v) {
+    return QString::number(v, 'g', 9);
+}
+QString unknownOr(const std::optional<bool>& v) {
+    return v ? flag(*v) : QStringLiteral("?");
+}
+
+// Sent lines without the battery polls.
+QString sentText(QStringList lines) {
+    lines.removeAll(QStringLiteral("vbat"));
+    return lines.join(QLatin1Char('|'));
+}
+
+QString modelName(const DeviceInfo& info) {
+    return info.model ? info.model->name : QString();
+}
+
+// One "frequency,level" line per level of the trace.
+QString traceText(const Trace& t) {
+    QString text;
+    for (int i = 0; i < t.levels.size(); ++i)
+        text += f0(t.frequencyAt(i)) + QLatin1Char(',') + f2(t.levels[i]) + QLatin1Char('\n');
+    return text;
+}
+
+// The colour of pixel "x,y" of the screen as shown; "none" outside it. Parts that are missing
+// or no number count as 0.
+QString screenPixel(const QImage& image, const QString& where) {
+    const QStringList parts = where.split(QLatin1Char(','));
+    const QPoint p(parts.value(0).toInt(nullptr, 10), parts.value(1).toInt(nullptr, 10));
+    if (!image.valid(p))
+        return QStringLiteral("none");
+    return QColor(image.pixel(p)).name();
+}
+
+// Where the hover readout is anchored, by its position in fractions of the plot area.
+QString hoverPlace(QPointF anchor) {
+    if (anchor.y() > 0.5)
+        return QStringLiteral("bottom");
+    return anchor.x() > 0.25 ? QStringLiteral("centre") : QStringLiteral("top");
+}
+
+} // namespace
+
+std::optional<QString> MainWindow::query(const QString& key) {
+    using Reader = QString (*)(const MainWindow&, const SweepConfig&);
+    static const QHash<QString, Reader> kKeys{
+        {QStringLiteral("connected"),
+         [](const MainWindow& w, const SweepConfig&) { return flag(w.session.analyzerOpen()); }},
+        {QStringLiteral("activity"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return w.session.activity() == Activity::Generator ? QStringLiteral("generator")
+                                                                : QStringLiteral("analyzer");
+         }},
+        {QStringLiteral("firmware.warning"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return flag(!w.ui->firmwareWarningLabel->isHidden());
+         }},
+        {QStringLiteral("tracker.connected"),
+         [](const MainWindow& w, const SweepConfig&) { return flag(w.session.trackerOpen()); }},
+        {QStringLiteral("tracker.model"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return modelName(w.session.trackerInfo());
+         }},
+        {QStringLiteral("tracking"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return flag(w.session.track().on && w.session.trackerOpen());
+         }},
+        {QStringLiteral("track.level"),
+         [](const MainWindow& w, const SweepConfig&) { return f1(w.session.track().levelDbm); }},
+        {QStringLiteral("tracker.ppb"),
+         [](const MainWindow& w, const SweepConfig&) {
+             const std::optional<double> ppb = w.session.ppb();
+             return ppb ? f0(*ppb) : QStringLiteral("?");
+         }},
+        {QStringLiteral("tracker.sent"),
+         [](const MainWindow& w, const SweepConfig&) { return sentText(w.trackerSentLines); }},
+        {QStringLiteral("model"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return modelName(w.session.analyzerInfo());
+         }},
+        {QStringLiteral("version"),
+         [](const MainWindow& w, const SweepConfig&) { return w.session.analyzerInfo().version; }},
+        {QStringLiteral("sweeps"),
+         [](const MainWindow& w, const SweepConfig&) { return f0(w.sweepCount); }},
+        {QStringLiteral("sweeps.new"),
+         [](const MainWindow& w, const SweepConfig&) { return f0(w.sweepCount - w.sweepsAtMark); }},
+        {QStringLiteral("scan"),
+         [](const MainWindow& w, const SweepConfig&) { return f0(int(w.session.scanMode())); }},
+        {QStringLiteral("idle"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return flag(w.session.scanMode() == ScanMode::Off && !w.session.busy());
+         }},
+        {QStringLiteral("start"),
+         [](const MainWindow&, const SweepConfig& c) { return f0(c.startHz); }},
+        {QStringLiteral("stop"),
+         [](const MainWindow&, const SweepConfig& c) { return f0(c.stopHz); }},
+        {QStringLiteral("rbw"),
+         [](const MainWindow&, const SweepConfig& c) { return g6(c.rbwKhz); }},
+        {QStringLiteral("atten"),
+         [](const MainWindow&, const SweepConfig& c) { return f0(c.attenDb); }},
+        {QStringLiteral("lna"),
+         [](const MainWindow&, const SweepConfig& c) { return flag(c.lna); }},
+        {QStringLiteral("extgain"),
+         [](const MainWindow&, const SweepConfig& c) { return f1(c.extGainDb); }},
+        {QStringLiteral("ylabel"),
+         [](const MainWindow& w, const SweepConfig&) { return w.ui->spectrum->yAxis->label(); }},
+        {QStringLiteral("input"),
+         [](const MainWindow&, const SweepConfig& c) {
+             return c.inputPath == InputPath::High ? QStringLiteral("high") : QStringLiteral("low");
+         }},
+        {QStringLiteral("points"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return f0(w.ui->spectrum->trace(0).points);
+         }},
+        {QStringLiteral("sweepms"),
+         [](const MainWindow& w, const SweepConfig&) { return f1(w.sweepMs); }},
+        {QStringLiteral("cyclems"),
+         [](const MainWindow& w, const SweepConfig&) { return f1(w.cycleMs); }},
+        {QStringLiteral("messages"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return w.messageLog.join(QLatin1Char('|'));
+         }},
+        {QStringLiteral("sent"),
+         [](const MainWindow& w, const SweepConfig&) { return sentText(w.sentLines); }},
+        {QStringLiteral("peak.hz"),
+         [](const MainWindow& w, const SweepConfig&) {
+             const Trace& live = w.ui->spectrum->trace(0);
+             const int i = peakIndex(live);
+             return i < 0 ? QString() : f0(live.frequencyAt(i));
+         }},
+        {QStringLiteral("peak.dbm"),
+         [](const MainWindow& w, const SweepConfig&) {
+             const Trace& live = w.ui->spectrum->trace(0);
+             const int i = peakIndex(live);
+             return i < 0 ? QString() : f2(live.levels[i]);
+         }},
+        {QStringLiteral("hover"),
+         [](const MainWindow& w, const SweepConfig&) { return w.ui->spectrum->hoverText(); }},
+        {QStringLiteral("hover.covers"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return flag(w.ui->spectrum->hoverCoversMarkers());
+         }},
+        {QStringLiteral("hover.place"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return hoverPlace(w.ui->spectrum->hoverReadout()->position->coords());
+         }},
+        {QStringLiteral("ymin"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return g6(w.ui->spectrum->yAxis->range().lower);
+         }},
+        {QStringLiteral("ymax"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return g6(w.ui->spectrum->yAxis->range().upper);
+         }},
+        {QStringLiteral("xmin"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return f0(w.ui->spectrum->xAxis->range().lower);
+         }},
+        {QStringLiteral("xmax"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return f0(w.ui->spectrum->xAxis->range().upper);
+         }},
+        {QStringLiteral("linear"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return flag(!isLogUnit(LevelUnit(w.ui->spectrum->levelScale().unit)));
+         }},
+        {QStringLiteral("unit"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return unitName(LevelUnit(w.ui->spectrum->levelScale().unit));
+         }},
+        {QStringLiteral("recording"),
+         [](const MainWindow& w, const SweepConfig&) { return f0(w.recorder.counter); }},
+        {QStringLiteral("markers"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return f0(double(w.session.markers().markers.size()));
+         }},
+        {QStringLiteral("console.log"),
+         [](const MainWindow& w, const SweepConfig&) { return w.consoleWindow->logText(); }},
+        {QStringLiteral("battery.samples"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return f0(w.batteryWindow->sampleCount());
+         }},
+        {QStringLiteral("dfu.devices"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return f0(double(w.firmwareDialog->devices().size()));
+         }},
+        {QStringLiteral("dfu.log"),
+         [](const MainWindow& w, const SweepConfig&) { return w.firmwareDialog->logText(); }},
+        {QStringLiteral("dfu.busy"),
+         [](const MainWindow& w, const SweepConfig&) { return flag(w.firmwareDialog->isBusy()); }},
+        {QStringLiteral("theme.linewidth"),
+         [](const MainWindow& w, const SweepConfig&) { return f0(w.settings.theme.lineWidth); }},
+        {QStringLiteral("theme.background"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return w.settings.theme.background.name();
+         }},
+        {QStringLiteral("csv.separator"),
+         [](const MainWindow& w, const SweepConfig&) { return QString(w.settings.csv.separator); }},
+        {QStringLiteral("csv.decimalcomma"),
+         [](const MainWindow& w, const SweepConfig&) { return flag(w.settings.csv.decimalComma); }},
+        {QStringLiteral("csv.mhz"),
+         [](const MainWindow& w, const SweepConfig&) { return flag(w.settings.csv.mhzForm); }},
+        {QStringLiteral("scheme"),
+         [](const MainWindow& w, const SweepConfig&) { return f0(w.settings.colorScheme); }},
+        {QStringLiteral("screen.width"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return f0(w.screenWindow->view()->currentImage().width());
+         }},
+        {QStringLiteral("screen.updates"),
+         [](const MainWindow& w, const SweepConfig&) { return f0(w.screenWindow->updateCount()); }},
+        {QStringLiteral("selected"),
+         [](const MainWindow& w, const SweepConfig&) { return f0(w.session.markers().selected); }},
+        {QStringLiteral("trace"),
+         [](const MainWindow& w, const SweepConfig&) {
+             return traceText(w.ui->spectrum->trace(0));
+         }},
+    };
+
+    // No exact key begins like a prefix key, so looking the exact ones up first keeps the
+    // order of testing.
+    if (key.startsWith(QLatin1String("gen.")))
+        return generatorQuery(key.mid(4));
+    const SweepConfig sweep = session.config();
+    if (const auto it = kKeys.constFind(key); it != kKeys.cend())
+        return (*it)(*this, sweep);
+
+    const SpectrumView* view = ui->spectrum;
+    if (key.size() == 4 && key.startsWith(QLatin1String("mem"))) {
+        const char16_t c = key.at(3).unicode();
+        if (c < u'1' || c > u'3')
+            return QString();
+        return f0(double(session.traces().memory(c - u'1').levels.size()));
+    }
+    if (key.startsWith(QLatin1String("screen.pixel@")))
+        return screenPixel(screenWindow->view()->shownImage(), key.mid(13));
+    if (key.startsWith(QLatin1String("peak.max.")) || key.startsWith(QLatin1String("peak.min."))) {
+        const PeakPoint p = view->liveExtremum(key.startsWith(QLatin1String("peak.max")));
+        return key.endsWith(QLatin1String(".hz")) ? f0(p.hz) : f2(p.level);
+    }
+    if (key.startsWith(QLatin1String("marker")) && key.contains(QLatin1Char('.')))
+        return markerQuery(key);
+    if (key.startsWith(QLatin1String("level@"))) {
+        bool ok = false;
+        const double hz = QLocale::c().toDouble(key.mid(6), &ok);
+        return f2(view->trace(0).levelAt(ok ? hz : 0));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> MainWindow::generatorQuery(const QString& name) const {
+    using Reader = QString (*)(const MainWindow&, const GenConfig&);
+    static const QHash<QString, Reader> kKeys{
+        {QStringLiteral("on"),
+         [](const MainWindow&, const GenConfig& g) { return unknownOr(g.rfOn); }},
+        {QStringLiteral("freq"),
+         [](const MainWindow&, const GenConfig& g) { return f0(g.freqHz); }},
+        {QStringLiteral("level"),
+         [](const MainWindow&, const GenConfig& g) {
+             return g.levelKnown ? f1(g.levelDbm) : QStringLiteral("?");
+         }},
+        {QStringLiteral("type"),
+         [](const MainWindow&, const GenConfig& g) {
+             return g.type ? genTypeName(*g.type) : QStringLiteral("?");
+         }},
+        {QStringLiteral("span"),
+         [](const MainWindow&, const GenConfig& g) { return f0(g.spanHz); }},
+        {QStringLiteral("path"),
+         [](const MainWindow&, const GenConfig& g) {
+             return g.outputPath == OutputPath::High ? QStringLiteral("high")
+                                                     : QStringLiteral("low");
+         }},
+        {QStringLiteral("mixer"),
+         [](const MainWindow&, const GenConfig& g) { return flag(g.mixer); }},
+        {QStringLiteral("extgain"),
+         [](const MainWindow&, const GenConfig& g) { return f1(g.extGainDb); }},
+        {QStringLiteral("period"),
+         [](const MainWindow&, const GenConfig& g) { return g9(g.burstPeriodS); }},
+        {QStringLiteral("ontime"),
+         [](const MainWindow&, const GenConfig& g) { return g9(g.burstOnS); }},
+        {QStringLiteral("count"),
+         [](const MainWindow&, const GenConfig& g) { return f0(g.burstCount); }},
+        {QStringLiteral("burstbutton"),
+         [](const MainWindow& w, const GenConfig&) {
+             const auto* button =
+                 w.ui->generatorPanel->findChild<QWidget*>(QStringLiteral("burstButton"));
+             return flag(button && !button->isHidden());
+         }},
+        {QStringLiteral("ctcss"),
+         [](const MainWindow&, const GenConfig& g) { return unknownOr(g.ctcss); }},
+        {QStringLiteral("ctcssbox"),
+         [](const MainWindow& w, const GenConfig&) {
+             const auto* box =
+                 w.ui->generatorPanel->findChild<QWidget*>(QStringLiteral("ctcssCheck"));
+             if (!box || box->isHidden())
+                 return QStringLiteral("hidden");
+             return box->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled");
+         }},
+        {QStringLiteral("status"),
+         [](const MainWindow& w, const GenConfig&) { return w.generatorStatusLabel->text(); }},
+        {QStringLiteral("editing"),
+         [](const MainWindow& w, const GenConfig&) {
+             const QList<DigitEdit*> editors = w.ui->generatorPanel->findChildren<DigitEdit*>();
+             return flag(std::any_of(editors.cbegin(), editors.cend(),
+                                     [](const DigitEdit* e) { return e->isEditing(); }));
+         }},
+    };
+    const auto it = kKeys.constFind(name);
+    if (it == kKeys.cend())
+        return std::nullopt;
+    return (*it)(*this, session.gen());
+}
+
+// "marker" + n + "." + field, read on the live trace shown.
+QString MainWindow::markerQuery(const QString& key) const {
+    const int dot = int(key.indexOf(QLatin1Char('.')));
+    const int n = key.mid(6, dot - 6).toInt(nullptr, 10); // not a number: 0
+    const QString field = key.mid(dot + 1);
+    const MarkerStore& store = session.markers();
+    if (n < 1 || n > store.markers.size())
+        return QStringLiteral("none");
+    if (field == QLatin1String("level"))
+        return markerModel->index(n - 1, MarkerModel::LevelColumn).data(Qt::DisplayRole).toString();
+    const MarkerRow row = store.readout(n - 1, ui->spectrum->trace(0));
+    if (field == QLatin1String("hz"))
+        return f0(row.hz);
+    if (field == QLatin1String("dbm"))
+        return f2(row.level);
+    if (field == QLatin1String("dhz"))
+        return f0(row.deltaHz);
+    return f2(row.deltaLevel);
+}
