@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -71,6 +72,14 @@ QByteArray bytesOf(const QString& path) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
+    // Qt's warnings about the file's odd keys ("Empty key passed") would flood the log; a
+    // fatal message still ends the run.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg) {
+            fprintf(stderr, "%s\n", qPrintable(text));
+            std::abort();
+        }
+    });
     return 0;
 }
 
