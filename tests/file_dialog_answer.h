@@ -18,6 +18,16 @@ struct DialogSeen {
     QTimer watch;
 };
 
+// Chooses path in an open file dialog as a user types it into the name field, where an
+// absolute path wins over the folder. selectFile() alone can lose the race with the folder
+// the dialog is still loading, which puts the proposed name back.
+inline void typeFileName(QFileDialog* dialog, const QString& path) {
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+}
+
 // Answers the next file dialog with path, or cancels it when path is empty.
 inline void answerFileDialog(const QString& path, DialogSeen* seen) {
     seen->seen = false;
@@ -36,12 +46,7 @@ inline void answerFileDialog(const QString& path, DialogSeen* seen) {
         if (path.isEmpty())
             dialog->reject();
         else {
-            // Typed into the name field, as a user would; an absolute path wins over the folder.
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (name)
-                name->setText(path);
-            else
-                dialog->selectFile(path);
+            typeFileName(dialog, path);
             static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
         }
     });

@@ -1,5 +1,6 @@
 #include "firmware/firmware_dialog.h"
 
+#include "file_dialog_answer.h"
 #include "firmware_fixtures.h"
 #include "modal_watch.h"
 
@@ -364,7 +365,7 @@ void TestFirmwareDialog::saveFlashProposesDatedName() {
     QString proposed;
     whenModalOpen<QFileDialog>([&](QFileDialog* files) {
         proposed = files->windowTitle() + QLatin1Char('|') + files->selectedFiles().value(0);
-        files->selectFile(backup);
+        typeFileName(files, backup);
         QMetaObject::invokeMethod(files, "accept");
     });
     dialog.findChild<QPushButton*>(QStringLiteral("saveFlashButton"))->click();

@@ -1,5 +1,6 @@
 // The battery plot: readings, axes, readout, clearing, theme and the saved image.
 #include "core/app_settings.h"
+#include "file_dialog_answer.h"
 #include "form_texts.h"
 #include "i18n/languages.h"
 #include "i18n/retranslate.h"
@@ -212,7 +213,7 @@ void TestBatteryWindow::saveImage() {
     ModalAnswers answers;
     answers.then<QFileDialog>([&](QFileDialog* dialog) {
         proposed = dialog->selectedFiles().value(0);
-        dialog->selectFile(dir.filePath(name));
+        typeFileName(dialog, dir.filePath(name));
         static_cast<QDialog*>(dialog)->accept();
     });
     if (warned) {

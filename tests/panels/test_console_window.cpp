@@ -1,4 +1,5 @@
 // The console: traffic log, command line with history, macros, saving the log.
+#include "file_dialog_answer.h"
 #include "form_texts.h"
 #include "i18n/languages.h"
 #include "i18n/retranslate.h"
@@ -427,7 +428,7 @@ void TestConsoleWindow::saveLog() {
     ModalAnswers answers;
     answers.then<QFileDialog>([&](QFileDialog* dialog) {
         proposed = dialog->selectedFiles().value(0);
-        dialog->selectFile(path);
+        typeFileName(dialog, path);
         static_cast<QDialog*>(dialog)->accept();
     });
     QTest::mouseClick(child<QPushButton>(c.console, "saveLogButton"), Qt::LeftButton);
@@ -442,7 +443,7 @@ void TestConsoleWindow::saveLog() {
     QString warning;
     ModalAnswers failing;
     failing.then<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(dir.filePath(QStringLiteral("missing/log.txt")));
+        typeFileName(dialog, dir.filePath(QStringLiteral("missing/log.txt")));
         static_cast<QDialog*>(dialog)->accept();
     });
     failing.then<QMessageBox>([&](QMessageBox* box) {

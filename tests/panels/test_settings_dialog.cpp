@@ -1,6 +1,7 @@
 // The settings dialog: its form, load and apply, presets and colours, and device commands.
 #include "core/device_model.h"
 #include "core/value_records.h"
+#include "file_dialog_answer.h"
 #include "form_texts.h"
 #include "i18n/languages.h"
 #include "modal_answers.h"
@@ -492,7 +493,7 @@ void TestSettingsDialog::browseFolder() {
     ModalAnswers answers;
     answers.then<QFileDialog>([&](QFileDialog* dialog) {
         start = dialog->directory().absolutePath();
-        dialog->selectFile(dir.filePath(QStringLiteral("rec")));
+        typeFileName(dialog, dir.filePath(QStringLiteral("rec")));
         static_cast<QDialog*>(dialog)->accept();
     });
     d.click("browseFolderButton");
