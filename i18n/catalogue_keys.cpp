@@ -1,6 +1,7 @@
 #include "i18n/catalogue.h"
 
 // The English interface texts, in key order; every catalogue pairs translation i with key i.
+// clang-format off
 const char16_t* const kCatalogueKeys[kCatalogueKeyCount] = {
     /*   0 */ u"Brelix battery",
     /*   1 */ u"No readings yet (the Brelix reports every 6 s while connected)",
@@ -262,3 +263,4 @@ const char16_t* const kCatalogueKeys[kCatalogueKeyCount] = {
     /* 257 */ u"The Brelix then does not redraw its screen after every command, which makes scanning faster. Touch the Brelix to get its screen back (this stops the scan). A tracking generator's screen is off the whole time it is connected. Needs Brelix Torvi firmware v1.4-314 or newer.",
     /* 258 */ u"Wait between tuning the tracking generator and measuring. Auto: 10 ms when its screen is off (Brelix Torvi firmware with `ui`), 32 ms after a step across 823 MHz or 1130 MHz, 150 ms with its screen on",
 };
+// clang-format on
