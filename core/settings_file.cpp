@@ -1,5 +1,6 @@
 #include "core/settings_file.h"
 
+#include "core/ini_values.h"
 #include "core/whole_file.h"
 
 #include <QFile>
@@ -95,17 +96,10 @@ bool readWholeFile(const QString& path, QByteArray& bytes, QString& error) {
 } // namespace
 
 QByteArray disarmedSettings(QByteArray text) {
-    static const QByteArray variant = QByteArrayLiteral("@Variant(");
-    for (qsizetype at = text.indexOf(variant); at >= 0; at = text.indexOf(variant, at + 2)) {
-        qsizetype before = at - 1;
-        if (before >= 0 && text.at(before) == '"')
-            --before;
-        while (before >= 0 && (text.at(before) == ' ' || text.at(before) == '\t'))
-            --before;
-        // Only where a value or a list element begins; "@@Variant(" is plain text already.
-        if (before >= 0 && (text.at(before) == '=' || text.at(before) == ','))
-            text.insert(at, '@');
-    }
+    // An '@' before the value makes the reader give "@@Variant(", which it keeps as text.
+    const QList<qsizetype> starts = encodedValueStarts(text);
+    for (auto at = starts.crbegin(); at != starts.crend(); ++at)
+        text.insert(*at, '@');
     return text;
 }
 

@@ -16,9 +16,10 @@ class QSettings;
 bool saveSettingsFile(const QString& path, const std::function<void(QSettings&)>& fill,
                       QString& error);
 
-// An ini text with every value and list element that begins with "@Variant(" turned into plain
-// text ("@@Variant("). Qt decodes such a value from binary data, and a few bytes of it can ask
-// for gigabytes; the program never writes one.
+// An ini text with every value and list element that Qt would read as beginning with
+// "@Variant(" turned into plain text (read as "@@Variant("). Qt decodes such a value from
+// binary data: a few bytes of it can ask for gigabytes or name a type it cannot make. The
+// program never writes one.
 QByteArray disarmedSettings(QByteArray text);
 
 // Disarms the settings file before anything reads it (written back only when it changes).

@@ -161,12 +161,25 @@ private slots:
         const QByteArray huge = "@Variant(\\0\\0\\0\\t\x7f\xff\xff\xff)";
         QTest::newRow("a value") << "[sweep]\nx=" + huge + "\n"
                                  << "[sweep]\nx=@" + huge + "\n";
-        QTest::newRow("blanks and a quote") << "x = \"" + huge << "x = \"@" + huge;
+        QTest::newRow("blanks and a quote") << "x = \"" + huge << "x = @\"" + huge;
         QTest::newRow("a list element") << "x=a, " + huge + ", b"
                                         << "x=a, @" + huge + ", b";
         QTest::newRow("two") << "x=" + huge + "\ny=" + huge << "x=@" + huge + "\ny=@" + huge;
         QTest::newRow("plain text already") << "x=@" + huge << "x=@" + huge;
         QTest::newRow("inside a text") << "x=a " + huge << "x=a " + huge;
+        // Spelled otherwise, read the same by Qt; the first is a fuzzer's find (type 73 crashed).
+        const QByteArray type73 = "Variant(\\0\\0\\0I\\x7f)";
+        QTest::newRow("empty quotes before") << "e\"\"=\"\"@" + type73 + "\n\xff"
+                                             << "e\"\"=@\"\"@" + type73 + "\n\xff";
+        QTest::newRow("a quoted at sign") << "x=\"@\"" + type73 << "x=@\"@\"" + type73;
+        QTest::newRow("hex escape") << "x=\\x40" + type73 << "x=@\\x40" + type73;
+        QTest::newRow("octal escape") << "x=b,\\100" + type73 << "x=b,@\\100" + type73;
+        QTest::newRow("line continuation")
+            << QByteArray("x=@Var\\\niant(\\0\\0\\0I\\x7f)")
+            << QByteArray("x=@@Var\\\niant(\\0\\0\\0I\\x7f)");
+        QTest::newRow("after a comment mark") << "x=a;@" + type73 << "x=a;@" + type73;
+        QTest::newRow("a section name") << "[@" + type73 + "]\ny=1"
+                                        << "[@" + type73 + "]\ny=1";
         QTest::newRow("nothing to do")
             << QByteArray("[a]\nb=@ByteArray(x)\n") << QByteArray("[a]\nb=@ByteArray(x)\n");
     }
