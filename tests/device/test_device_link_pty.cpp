@@ -145,6 +145,12 @@ void TestDeviceLinkPty::lostReplyResynchronises() {
     QVERIFY(waitForCommand(fake, "vbat", 2000));
     const qint64 vbatAt = fake.commandTimes().last();
 
+    // The drain starts with the time-out's message.
+    qint64 drainFrom = -1;
+    connect(&link, &DeviceLink::message, [&] {
+        if (drainFrom < 0)
+            drainFrom = fake.elapsed();
+    });
     QTimer chatter;
     QList<qint64> talked;
     connect(&chatter, &QTimer::timeout, [&] {
@@ -160,7 +166,6 @@ void TestDeviceLinkPty::lostReplyResynchronises() {
     QCOMPARE(messages.count(), 0);
     chatter.start(40);
     QVERIFY(messages.count() > 0 || messages.wait(1000));
-    const qint64 drainFrom = vbatAt + 3000;
     QCOMPARE(messages.first().first().toString(),
              QStringLiteral("No reply to 'vbat' - resynchronising"));
     link.send("help");
@@ -171,14 +176,23 @@ void TestDeviceLinkPty::lostReplyResynchronises() {
     QCOMPARE(fake.commands().last(), QByteArray("help"));
 
     // Written once the line has been quiet for 150 ms, or 150 ms after the last arrival
-    // before the drain's 3000 ms limit, whichever comes first.
+    // before the drain's 3000 ms limit, whichever comes first. A line sent just before the
+    // limit may arrive just after it, so the earliest bound counts lines sent 50 ms before.
     const qint64 helpAt = fake.commandTimes().last();
-    qint64 lastCounted = -1;
-    for (qint64 t : talked)
-        if (t < drainFrom + 3000)
-            lastCounted = t;
-    const QString times = QStringLiteral("help %1, last counted %2").arg(helpAt).arg(lastCounted);
-    QVERIFY2(helpAt >= lastCounted + 145, qPrintable(times));
+    const auto lastSentBefore = [&talked](qint64 limit) {
+        qint64 last = -1;
+        for (qint64 t : talked)
+            if (t < limit)
+                last = t;
+        return last;
+    };
+    const qint64 surelyCounted = lastSentBefore(drainFrom + 3000 - 50);
+    const qint64 lastCounted = lastSentBefore(drainFrom + 3000);
+    const QString times = QStringLiteral("help %1, drain from %2, last counted %3")
+                              .arg(helpAt)
+                              .arg(drainFrom)
+                              .arg(lastCounted);
+    QVERIFY2(helpAt >= surelyCounted + 145, qPrintable(times));
     QVERIFY2(helpAt <= lastCounted + 150 + 300, qPrintable(times));
 }
 
