@@ -167,7 +167,7 @@ void TestCommandLine::startUpChoices_data() {
     // The simulator comes with a "sim:" port; the prefix is case-sensitive.
     QTest::newRow("sim port turns the simulator on")
         << QStringList{"--lang", "en", "--port", "sim:basic"} << QString()
-        << "waitfor @connectButton == 1 10000\n"
+        << "waitfor connected == 1 10000\n"
            "check @portCombo == \"Simulated Brelix\"\n"
            "check @deviceLabel contains Brelix\n"
         << 0;
@@ -231,7 +231,7 @@ void TestCommandLine::connectSweepAndRanges() {
     Program program;
     const Run r = program.run(
         program.base() + QStringList{"--port", "sim:torvi"},
-        QStringLiteral("waitfor @connectButton == 1 10000\n"
+        QStringLiteral("waitfor connected == 1 10000\n"
                        "check @deviceLabel contains Torvi\n"
                        "check @portCombo == \"Simulated Brelix Torvi\"\n"
                        // One sweep, then continuous sweeps with the counters.
