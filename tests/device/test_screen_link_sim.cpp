@@ -133,10 +133,16 @@ void TestScreenLinkSim::liveFollowsTheScreen() {
         QVERIFY2(shownAt[i] - shownAt[i - 1] >= (ScreenStream::kScreenMs - 1) * 1000000LL,
                  qPrintable(QString::number((shownAt[i] - shownAt[i - 1]) / 1e6)));
 
-    // The picture is the framebuffer whenever everything sent has been read.
-    QVERIFY(QTest::qWaitFor([&] { return quiet(*sim, link); }, 3000));
+    // The picture is the framebuffer whenever everything sent has been read. The stream is
+    // paused for the look: a slow run would otherwise meet a new update at every look.
+    const auto pausedAndRead = [&] {
+        sim->refreshTimer.stop();
+        return QTest::qWaitFor([&] { return quiet(*sim, link); }, 3000);
+    };
+    QVERIFY(pausedAndRead());
     QCOMPARE(pixelsOf(link.screenImage()), pixelsOf(framebufferOf(*sim)));
     QVERIFY(sim->refreshCount >= 3);
+    sim->refreshTimer.start();
 
     // A touch goes straight to the device, and its mark comes back in the stream.
     traffic.clear();
@@ -144,8 +150,9 @@ void TestScreenLinkSim::liveFollowsTheScreen() {
     link.touch(QPoint(200, 100), false);
     QCOMPARE(sentBy(traffic), (QStringList{"touch 200 100", "release"}));
     QTRY_COMPARE_WITH_TIMEOUT(pixelAt(link.screenImage(), 200, 100), quint16(0xffff), 3000);
-    QVERIFY(QTest::qWaitFor([&] { return quiet(*sim, link); }, 3000));
+    QVERIFY(pausedAndRead());
     QCOMPARE(pixelsOf(link.screenImage()), pixelsOf(framebufferOf(*sim)));
+    sim->refreshTimer.start();
 
     // Leaving: the stream stops, the scan comes back.
     scans.clear();
