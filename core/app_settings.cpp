@@ -20,8 +20,20 @@ const QString kTabText = QStringLiteral("\\t"); // a backslash and a t
 // Each read takes the field's current value as default, so a missing key keeps it.
 // A value that does not convert to the field's type (a word for a number, a number beyond
 // the type, a list for a flag) keeps the current value too.
+// Text as valid UTF-16: a lone surrogate (an "\xdc0e" escape in the file) becomes the
+// replacement character, so the text saves and reads back as it is.
+QString validText(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i; // a pair
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 void read(QSettings& s, const char* key, QString& field) {
-    field = s.value(QLatin1String(key), field).toString();
+    field = validText(s.value(QLatin1String(key), field).toString());
 }
 
 void read(QSettings& s, const char* key, bool& field) {
@@ -62,7 +74,10 @@ void read(QSettings& s, const char* key, double& field) {
 }
 
 void read(QSettings& s, const char* key, QStringList& field) {
-    field = s.value(QLatin1String(key), field).toStringList();
+    const QStringList texts = s.value(QLatin1String(key), field).toStringList();
+    field.clear();
+    for (const QString& text : texts)
+        field.append(validText(text));
 }
 
 void read(QSettings& s, const char* key, QColor& field) {

@@ -75,6 +75,8 @@ QVariant field(const AppSettings& a, const QString& name) {
         return QStringLiteral("%1/%2").arg(a.sweep.extGainDb).arg(a.generator.extGainDb);
     if (name == "markerList")
         return a.markerList;
+    if (name == "recordFolder")
+        return a.recordFolder;
     if (name == "screenOffScanning")
         return a.screenOffScanning;
     if (name == "theme.lineWidth")
@@ -420,6 +422,14 @@ private slots:
             << QVariant(QStringList{"help", "a, b", "info"});
         QTest::newRow("markers as stored") << QByteArray("[markers]\nlist=\"1e8;D:2e8\"\n")
                                            << "markerList" << QVariant(QString("1e8;D:2e8"));
+        // A lone surrogate is no text: it loads as the replacement character, which saves and
+        // reads back as it is.
+        QTest::newRow("lone surrogate in a text")
+            << QByteArray("[file]\nrecord_folder=a\\xdc0e\n") << "recordFolder"
+            << QVariant(QString("a") + QChar(QChar::ReplacementCharacter));
+        QTest::newRow("lone surrogate in a list")
+            << QByteArray("[console]\nhistory=\\xd800, b\n") << "consoleHistory"
+            << QVariant(QStringList{QString(QChar(QChar::ReplacementCharacter)), "b"});
     }
     void valuesConvert() {
         QFETCH(QByteArray, ini);
