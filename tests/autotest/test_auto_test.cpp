@@ -1,5 +1,6 @@
 #include "autotest/auto_test.h"
 #include "fake_host.h"
+#include "file_bytes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,16 +40,6 @@ QStringList failLines(const QStringList& log) {
             fails << line.mid(6);
     }
     return fails;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Starts the runner inside the application's event loop and returns what the loop returned.
@@ -116,7 +107,7 @@ void TestAutoTest::cleanup() {
 
 RunResult TestAutoTest::run(const QString& script) {
     RunResult result;
-    if (!writeFile(scriptPath, script.toUtf8()))
+    if (!putFile(scriptPath, script.toUtf8()))
         return result;
     AutoTest runner(host.get(), scriptPath, outDir);
     result.exitCode = runLoop(runner);
@@ -390,7 +381,7 @@ void TestAutoTest::waitDelaysTheNextLine() {
 void TestAutoTest::shotsSaveImages() {
     // A shot that cannot be saved is a failure that says why, and leaves an old file as it was.
     QVERIFY(QDir().mkpath(outDir));
-    QVERIFY(writeFile(outDir + QStringLiteral("/x.nosuchformat"), "old"));
+    QVERIFY(putFile(outDir + QStringLiteral("/x.nosuchformat"), "old"));
     const RunResult result = run(QStringLiteral(
         "shot host.png\nshotw combo combo.bmp\nshotw combo nofolder/c.png\nshot x.nosuchformat"));
     const QStringList fails = failLines(result.log);
@@ -426,8 +417,8 @@ void TestAutoTest::dumpsWriteExactBytes() {
     const QString text = QStringLiteral("a\r\nb µ€ 100%1\n");
     host->values[QStringLiteral("text")] = text;
     QVERIFY(QDir().mkpath(outDir));
-    QVERIFY(writeFile(outDir + QStringLiteral("/keep.txt"), "old"));
-    QVERIFY(writeFile(outDir + QStringLiteral("/t.txt"), "a much longer old content"));
+    QVERIFY(putFile(outDir + QStringLiteral("/keep.txt"), "old"));
+    QVERIFY(putFile(outDir + QStringLiteral("/t.txt"), "a much longer old content"));
 
     const RunResult result = run(QStringLiteral(
         "dump text t.txt\ndump empty e.txt\ndump nothing keep.txt\ndump text missing/t.txt"));
@@ -477,14 +468,14 @@ void TestAutoTest::unopenableScript() {
 
 void TestAutoTest::constructionPreparesOutputAndWaitsForStart() {
     const QString nested = tmp->filePath(QStringLiteral("a/b/c"));
-    QVERIFY(writeFile(scriptPath, "do mark\n"));
+    QVERIFY(putFile(scriptPath, "do mark\n"));
     {
         AutoTest runner(host.get(), scriptPath, nested);
         QVERIFY(QDir(nested).exists());
     }
 
     QVERIFY(QDir().mkpath(outDir));
-    QVERIFY(writeFile(outDir + QStringLiteral("/log.txt"), "stale\n"));
+    QVERIFY(putFile(outDir + QStringLiteral("/log.txt"), "stale\n"));
     AutoTest runner(host.get(), scriptPath, outDir);
     QVERIFY(!QFile::exists(outDir + QStringLiteral("/log.txt")));
     QTest::qWait(400);
@@ -497,7 +488,7 @@ void TestAutoTest::constructionPreparesOutputAndWaitsForStart() {
 
 void TestAutoTest::hostDestroyedDuringRun() {
     QPointer<FakeHost> watched = host.release();
-    QVERIFY(writeFile(scriptPath, "do destroy\ncheck hundred == 100\n"));
+    QVERIFY(putFile(scriptPath, "do destroy\ncheck hundred == 100\n"));
     AutoTest runner(watched.data(), scriptPath, outDir);
     QCOMPARE(runLoop(runner), 0);
     QVERIFY(watched.isNull());
@@ -507,7 +498,7 @@ void TestAutoTest::hostDestroyedDuringRun() {
 void TestAutoTest::windowClosedDuringRunStillLogsTheVerdict() {
     // The application's own loop: closing its last window ends it, not the runner.
     QApplication::setQuitOnLastWindowClosed(true);
-    QVERIFY(writeFile(scriptPath, "check nothing == 1\ndo close\ndo mark\n"));
+    QVERIFY(putFile(scriptPath, "check nothing == 1\ndo close\ndo mark\n"));
     AutoTest runner(host.get(), scriptPath, outDir);
     QCOMPARE(runLoop(runner), 0);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
 // The built program: its command line, exit codes, scripts against the simulator and the
 // settings file it writes when it closes.
 #include "app_process.h"
+#include "file_bytes.h"
 
 #include <QFile>
 #include <QSettings>
@@ -57,11 +58,6 @@ public:
     QTemporaryDir dir;
     qint64 fileSizeLimit = 0; // bytes per file the program may write; 0 = no limit
 };
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QString describe(const Run& r) {
     return QStringLiteral("exit %1\nstderr: %2\nlog:\n%3").arg(r.exitCode).arg(r.err, r.log);

@@ -103,14 +103,8 @@ struct WindowFixture {
     int seq = 0;
 };
 
+#include "file_bytes.h"
 #include "file_dialog_answer.h"
-
-inline QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
 
 inline void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

@@ -1,4 +1,5 @@
 #include "core/app_settings.h"
+#include "file_bytes.h"
 
 #include <QFile>
 #include <QSettings>
@@ -34,16 +35,6 @@ AppSettings loaded(const QString& path) {
 void saved(const QString& path, AppSettings& a) {
     QSettings s(path, QSettings::IniFormat);
     a.save(s);
-}
-
-bool putFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A few fields by name, for the tables.

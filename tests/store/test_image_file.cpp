@@ -1,4 +1,5 @@
 #include "core/image_file.h"
+#include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,17 +21,6 @@ QImage noise(int width, int height) {
         }
     }
     return image;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(text), text.size());
 }
 
 } // namespace
@@ -62,7 +52,7 @@ void TestImageFile::writes() {
     QFETCH(bool, lossless);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    writeText(path, "an older file");
+    QVERIFY(putFile(path, "an older file"));
     const QImage image = noise(48, 32);
     QString error;
     QVERIFY2(saveImageFile(path, image, error), qPrintable(error));
@@ -90,11 +80,11 @@ void TestImageFile::failuresKeepTheOldFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     if (!name.contains('/'))
-        writeText(path, "an older file");
+        QVERIFY(putFile(path, "an older file"));
     QString error;
     QVERIFY(!saveImageFile(path, nullImage ? QImage() : noise(8, 8), error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(contentOf(path),
+    QCOMPARE(fileBytes(path),
              name.contains('/') ? QByteArray("<missing>") : QByteArray("an older file"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              name.contains('/') ? QStringList() : QStringList{name});

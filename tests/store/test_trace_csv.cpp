@@ -1,5 +1,6 @@
 #include "core/recorder.h"
 #include "core/trace_csv.h"
+#include "file_bytes.h"
 #include "store_fixtures.h"
 
 #include <QDir>
@@ -18,18 +19,6 @@ CsvOptions csvOptions(QChar separator, bool decimalComma = false, bool mhz = fal
     o.decimalComma = decimalComma;
     o.mhzForm = mhz;
     return o;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
-
-bool putFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 const QDateTime kStart(QDate(2025, 3, 14), QTime(17, 5, 9, 42));

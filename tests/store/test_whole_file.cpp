@@ -2,6 +2,7 @@
 // file-size limit on a child process, which needs no privileges.
 #include "core/settings_file.h"
 #include "core/whole_file.h"
+#include "file_bytes.h"
 #include "file_size_limit.h"
 
 #include <QDir>
@@ -12,16 +13,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool putFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 struct ChildRun {
     int exitCode = -1;
@@ -174,9 +165,8 @@ private slots:
         QTest::newRow("a quoted at sign") << "x=\"@\"" + type73 << "x=@\"@\"" + type73;
         QTest::newRow("hex escape") << "x=\\x40" + type73 << "x=@\\x40" + type73;
         QTest::newRow("octal escape") << "x=b,\\100" + type73 << "x=b,@\\100" + type73;
-        QTest::newRow("line continuation")
-            << QByteArray("x=@Var\\\niant(\\0\\0\\0I\\x7f)")
-            << QByteArray("x=@@Var\\\niant(\\0\\0\\0I\\x7f)");
+        QTest::newRow("line continuation") << QByteArray("x=@Var\\\niant(\\0\\0\\0I\\x7f)")
+                                           << QByteArray("x=@@Var\\\niant(\\0\\0\\0I\\x7f)");
         QTest::newRow("after a comment mark") << "x=a;@" + type73 << "x=a;@" + type73;
         QTest::newRow("a section name") << "[@" + type73 + "]\ny=1"
                                         << "[@" + type73 + "]\ny=1";
