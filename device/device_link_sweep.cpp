@@ -69,7 +69,9 @@ void DeviceLink::startSweep() {
 }
 
 void DeviceLink::onSamples(const QList<qint16>& samples) {
-    if (!sweepInFlight())
+    // Samples beyond the block's points are neither kept nor a sign of an answer: a block
+    // that never ends then times out as a lost reply.
+    if (!sweepInFlight() || !sweep.awaitsSamples())
         return;
     // A long sweep times out only when the samples stop coming.
     commandQueue.extendReply();

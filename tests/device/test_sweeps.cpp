@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,7 @@ private slots:
     void stopDuringBlock_data();
     void stopDuringBlock();
     void unplugDuringSweep();
+    void endlessBlockEndsAsALostReply();
     void deviceEndsScan_data();
     void deviceEndsScan();
     void simulatedSweeps_data();
@@ -252,6 +254,41 @@ void TestSweeps::unplugDuringSweep() {
     QVERIFY(!link.isBusy());
     QTest::qWait(200);
     QCOMPARE(closed.count(), 1);
+}
+
+// A device that opens a block and sends samples without end, deaf to the abort: the samples
+// beyond the block's points keep nothing alive, so the block ends as a lost reply once its
+// time-out has passed (15 s, waited out here), and the stop and a console command then go out
+// and are answered while the samples still come.
+void TestSweeps::endlessBlockEndsAsALostReply() {
+    FakeDevice fake;
+    DeviceLink link;
+    if (!openFake(fake, link))
+        QSKIP("no pseudo-terminal");
+    const QByteArray scan = "scanraw 88000000 108044543 450";
+    fake.answerRaw(scan, scan + "\r\n{");
+    const QByteArray samples = FakeDevice::sampleBytes(kRawMinus60, 100);
+    QTimer endless;
+    connect(&endless, &QTimer::timeout, [&] { fake.chatter(samples); });
+    connect(&fake, &FakeDevice::commandReceived, [&](const QByteArray& command) {
+        if (command == scan)
+            endless.start(20);
+    });
+    QSignalSpy messages(&link, &DeviceLink::message);
+    QSignalSpy replies(&link, &DeviceLink::reply);
+    link.setScan(DeviceLink::Continuous);
+    QVERIFY(QTest::qWaitFor([&] { return endless.isActive(); }, 5000));
+    const qsizetype mark = fake.commands().indexOf(scan);
+    link.setScan(DeviceLink::Off);
+    link.send("help");
+
+    QVERIFY(QTest::qWaitFor([&] { return !replies.isEmpty(); }, 30000));
+    QCOMPARE(textsOf(messages), QStringList{"No reply to '" + scan + "' - resynchronising"});
+    QCOMPARE(replies.first().at(1).toStringList().size(), 2);
+    QCOMPARE(withoutPolls(fake.commands().mid(mark)),
+             (QList<QByteArray>{scan, "abort", "ui on", "resume", "help"}));
+    QVERIFY(endless.isActive() && link.isOpen());
+    QCOMPARE(link.currentScan(), DeviceLink::Off);
 }
 
 void TestSweeps::deviceEndsScan_data() {
