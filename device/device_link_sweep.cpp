@@ -1,5 +1,7 @@
 #include "device/device_link.h"
 
+#include "core/device_text.h"
+
 void DeviceLink::setScan(ScanMode mode) {
     if (mode != Off && mode != Once && mode != Continuous)
         return;
@@ -105,7 +107,7 @@ void DeviceLink::onBlockEnd(int count) {
 void DeviceLink::finishPiece(int donePiece, int doneSeq, const QStringList& lines) {
     switch (sweep.finishPiece(donePiece, doneSeq, lines)) {
     case SweepAssembler::PieceEnd::Failed:
-        emit message(QStringLiteral("Scan failed: ") + lines.join(QLatin1Char(' ')));
+        emit message(QStringLiteral("Scan failed: ") + deviceTextInMessage(lines));
         applyScan(Off);
         break;
     case SweepAssembler::PieceEnd::NextPiece:

@@ -292,19 +292,30 @@ void TestSweeps::endlessBlockEndsAsALostReply() {
 }
 
 void TestSweeps::deviceEndsScan_data() {
-    QTest::addColumn<int>("how"); // 0 text answer, 1 block cut short, 2 interface woken
+    QTest::addColumn<int>("how");         // 0 text answer, 1 block cut short, 2 interface woken
+    QTest::addColumn<QByteArray>("text"); // the answer lines for 0
     QTest::addColumn<QString>("message");
     QTest::addColumn<QList<QByteArray>>("after");
     QTest::newRow("text instead of samples")
-        << 0 << "Scan failed: frequency range is invalid" << QList<QByteArray>{"ui on", "resume"};
-    QTest::newRow("block cut short")
-        << 1 << "Scan stopped on the Brelix" << QList<QByteArray>{"ui on", "resume"};
+        << 0 << QByteArray("frequency range is invalid\r\n")
+        << "Scan failed: frequency range is invalid" << QList<QByteArray>{"ui on", "resume"};
+    // Long answers: the message holds the first 300 characters of the joined lines.
+    QByteArray talk;
+    for (char c = 'a'; c <= 't'; ++c)
+        talk += QByteArray(200, c) + "\r\n";
+    QTest::newRow("long text instead of samples")
+        << 0 << talk << "Scan failed: " + QString(200, 'a') + ' ' + QString(99, 'b') + QChar(0x2026)
+        << QList<QByteArray>{"ui on", "resume"};
+    QTest::newRow("block cut short") << 1 << QByteArray() << "Scan stopped on the Brelix"
+                                     << QList<QByteArray>{"ui on", "resume"};
     QTest::newRow("interface woken at the device")
-        << 2 << "Scan stopped on the Brelix" << QList<QByteArray>{"abort", "resume"};
+        << 2 << QByteArray() << "Scan stopped on the Brelix"
+        << QList<QByteArray>{"abort", "resume"};
 }
 
 void TestSweeps::deviceEndsScan() {
     QFETCH(int, how);
+    QFETCH(QByteArray, text);
     QFETCH(QString, message);
     QFETCH(QList<QByteArray>, after);
 
@@ -314,7 +325,7 @@ void TestSweeps::deviceEndsScan() {
         QSKIP("no pseudo-terminal");
     if (how == 0)
         fake.answerRaw("scanraw 88000000 108044543 450",
-                       "scanraw 88000000 108044543 450\r\nfrequency range is invalid\r\nch> ");
+                       "scanraw 88000000 108044543 450\r\n" + text + "ch> ");
     else
         fake.answerScans(kRawMinus60, 100, how == 1);
     QSignalSpy messages(&link, &DeviceLink::message);
