@@ -2,6 +2,7 @@
 
 #include "core/device_identity.h"
 #include "core/device_model.h"
+#include "core/device_text.h"
 
 #include <QRegularExpression>
 
@@ -47,8 +48,8 @@ bool DeviceLink::isRefusal(const QStringList& lines) {
 bool DeviceLink::checkRefusal(const QStringList& lines, const QByteArray& text) {
     if (!isRefusal(lines))
         return false;
-    emit message(
-        QStringLiteral("Brelix refused '%1': %2").arg(QString::fromLatin1(text), lines.value(0)));
+    emit message(QStringLiteral("Brelix refused '%1': %2")
+                     .arg(QString::fromLatin1(text), deviceTextInMessage(lines.value(0))));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "device/device_link.h"
 
 #include "core/device_model.h"
+#include "core/device_text.h"
 
 void DeviceLink::setTracker(DeviceLink* other) {
     tracking.tracker().attach(other);
@@ -109,7 +110,7 @@ void DeviceLink::finishTrackPoint(int doneSeq, bool ok, const QStringList& lines
             applyScan(Off);
         break;
     case TrackingDriver::PointEnd::Failed:
-        emit message(QStringLiteral("Scan failed: ") + lines.join(QLatin1Char(' ')));
+        emit message(QStringLiteral("Scan failed: ") + deviceTextInMessage(lines));
         applyScan(Off);
         break;
     case TrackingDriver::PointEnd::Stale:
