@@ -59,6 +59,12 @@ struct Arrivals {
     };
     QElapsedTimer clock;
     QList<Line> lines;
+    // From now on.
+    void watch(FakeDevice& analyzer, FakeDevice& tracker) {
+        clock.start();
+        watch(analyzer, false);
+        watch(tracker, true);
+    }
     void watch(FakeDevice& fake, bool tracker) {
         QObject::connect(&fake, &FakeDevice::commandReceived, &fake,
                          [this, tracker](const QByteArray& text) {
@@ -78,6 +84,8 @@ private slots:
     void trackerUnpluggedMidSweep();
     void trackerStopsAnswering();
     void pointAnsweredWithText();
+    void refusedSettingStopsTheScan_data();
+    void refusedSettingStopsTheScan();
     void closingMidPointSwitchesTheOutputOff_data();
     void closingMidPointSwitchesTheOutputOff();
 };
@@ -106,9 +114,7 @@ void TestTrackingFaults::settleTimeAndLinesPerPoint() {
     TrackingPair pair;
     QVERIFY(pair.open(analyzerFake.portName(), trackerFake.portName()));
     Arrivals arrivals;
-    arrivals.clock.start();
-    arrivals.watch(analyzerFake, false);
-    arrivals.watch(trackerFake, true);
+    arrivals.watch(analyzerFake, trackerFake);
     const qsizetype mark = trackerFake.commands().size();
     const SweepConfig c = sweep5();
     QVERIFY(pair.trackOnce(tracking(settleMs), c));
@@ -218,6 +224,59 @@ void TestTrackingFaults::pointAnsweredWithText() {
     QCOMPARE(pair.analyzer.currentFrame().filled, 2);
     QVERIFY(pair.idle());
     QCOMPARE(trackerFake.commands().last(), QByteArray("output off"));
+}
+
+void TestTrackingFaults::refusedSettingStopsTheScan_data() {
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<double>("offsetHz"); // 0: the tracker's frequency is measured first
+    QTest::addColumn<bool>("mixer");
+    // One accepted sweep at -30 dBm first; the refused one starts where it left the tracker.
+    QTest::addColumn<bool>("afterASweep");
+    QTest::addColumn<double>("level");
+    QTest::newRow("output path") << QByteArray("output normal") << kOffsetHz << false << false
+                                 << -30.0;
+    QTest::newRow("first alignment tune")
+        << QByteArray("sweep cw 3000000000") << 0.0 << true << false << -30.0;
+    QTest::newRow("a point's retune")
+        << QByteArray("sweep cw 21000000") << kOffsetHz << true << false << -30.0;
+    QTest::newRow("level at an unchanged frequency")
+        << QByteArray("level -20") << kOffsetHz << true << true << -20.0;
+}
+
+// The tracker refuses a setting that tracking needs: the scan stops with one message, the
+// refused line is not asked for again, and the tracker's output goes off.
+void TestTrackingFaults::refusedSettingStopsTheScan() {
+    QFETCH(QByteArray, refused);
+    QFETCH(double, offsetHz);
+    QFETCH(bool, mixer);
+    QFETCH(bool, afterASweep);
+    QFETCH(double, level);
+    FakeDevice analyzerFake, trackerFake;
+    if (!startFake(analyzerFake, true) || !startFake(trackerFake, false))
+        QSKIP("no pseudo-terminal");
+    trackerFake.answer(refused, {"usage: " + refused});
+    TrackingPair pair;
+    QVERIFY(pair.open(analyzerFake.portName(), trackerFake.portName()));
+    TrackConfig t = tracking(0);
+    t.offsetHz = offsetHz;
+    t.mixer = mixer;
+    if (afterASweep) {
+        QVERIFY(pair.trackOnce(t, sweep5())); // leaves the tracker on 51 MHz
+        QVERIFY(pair.idle());
+    }
+    pair.messages.clear();
+    const qsizetype mark = trackerFake.commands().size();
+    t.levelDbm = level;
+    pair.analyzer.setConfig(afterASweep ? linearSweep(50e6, 90e6, 5) : sweep5());
+    pair.analyzer.setTracking(t);
+    pair.analyzer.setScan(DeviceLink::Continuous);
+    QVERIFY(QTest::qWaitFor([&] { return pair.analyzer.currentScan() == DeviceLink::Off; }, 8000));
+    QVERIFY(pair.idle());
+    const QList<QByteArray> sent = withoutPolls(trackerFake.commands().mid(mark));
+    QCOMPARE(sent.count(refused), 1);
+    QCOMPARE(textsOf(pair.messages), QStringList{QStringLiteral("Tracking generator refused: ") +
+                                                 QString::fromLatin1(refused)});
+    QCOMPARE(sent.last(), QByteArray("output off"));
 }
 
 void TestTrackingFaults::closingMidPointSwitchesTheOutputOff_data() {
