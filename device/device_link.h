@@ -130,8 +130,9 @@ signals:
     void message(QString text);
     void trackerStopped();
     // A tracking generator, while its output is on for tracking, refused a setting that
-    // tracking needs.
+    // tracking needs, or got no reply to a command.
     void trackerRefused(QByteArray command);
+    void trackerUnanswered();
     void trackerAligned(double ppb, bool measured);
 
 public slots:

@@ -183,6 +183,9 @@ void DeviceLink::onReplyTimeout() {
     std::optional<CommandQueue::Finished> lost = commandQueue.finish();
     const bool givesUp = commandQueue.noteLost();
     startDrain();
+    // Whatever follows, the tracker may not be tuned: the tracking scan stops first.
+    if (tracking.servesAsTracker() && shell.isTrackerOutputOn())
+        emit trackerUnanswered();
     if (lost->cmd.done)
         lost->cmd.done(false, lost->lines);
     // Nothing it says reads as an answer any more: give up as the handshake does.

@@ -28,6 +28,9 @@ void DeviceLink::setTracker(DeviceLink* other) {
         stopTrackedScan(QStringLiteral("Tracking generator refused: ") +
                         QString::fromLatin1(command));
     });
+    connect(other, &DeviceLink::trackerUnanswered, this, [this] {
+        stopTrackedScan(QStringLiteral("No reply from the tracking generator: scan stopped"));
+    });
 }
 
 void DeviceLink::onTrackerClosed() {

@@ -86,6 +86,8 @@ private slots:
     void pointAnsweredWithText();
     void refusedSettingStopsTheScan_data();
     void refusedSettingStopsTheScan();
+    void lostTuneReplyStopsTheScan_data();
+    void lostTuneReplyStopsTheScan();
     void closingMidPointSwitchesTheOutputOff_data();
     void closingMidPointSwitchesTheOutputOff();
 };
@@ -277,6 +279,70 @@ void TestTrackingFaults::refusedSettingStopsTheScan() {
     QCOMPARE(textsOf(pair.messages), QStringList{QStringLiteral("Tracking generator refused: ") +
                                                  QString::fromLatin1(refused)});
     QCOMPARE(sent.last(), QByteArray("output off"));
+}
+
+void TestTrackingFaults::lostTuneReplyStopsTheScan_data() {
+    QTest::addColumn<QByteArray>("lost"); // its reply is swallowed once
+    QTest::addColumn<QByteArray>("next"); // the tracker's line after it
+    QTest::addColumn<SweepConfig>("sweep");
+    QTest::addColumn<bool>("nextSweep"); // only once the first sweep is complete
+    const SweepConfig three = linearSweep(10e6, 30e6, 3);
+    QTest::newRow("tracker taken, its level follows")
+        << QByteArray("sweep cw 11000000") << QByteArray("level -30") << three << false;
+    QTest::newRow("point 0 of the next sweep, its level follows")
+        << QByteArray("sweep cw 11000000") << QByteArray("level -30") << three << true;
+    QTest::newRow("band crossed, the device's retune follows")
+        << QByteArray("sweep cw 851000000") << QByteArray("sweep") << linearSweep(800e6, 850e6, 2)
+        << false;
+}
+
+// A lost reply of the tracker's retune stops the scan whatever follows it: the point it was
+// for is never measured.
+void TestTrackingFaults::lostTuneReplyStopsTheScan() {
+    QFETCH(QByteArray, lost);
+    QFETCH(QByteArray, next);
+    QFETCH(SweepConfig, sweep);
+    QFETCH(bool, nextSweep);
+    FakeDevice analyzerFake, trackerFake;
+    if (!startFake(analyzerFake, true) || !startFake(trackerFake, false))
+        QSKIP("no pseudo-terminal");
+    TrackingPair pair;
+    QVERIFY(pair.open(analyzerFake.portName(), trackerFake.portName()));
+    Arrivals arrivals;
+    arrivals.watch(analyzerFake, trackerFake);
+    if (nextSweep)
+        QObject::connect(&pair.analyzer, &DeviceLink::frame, &trackerFake,
+                         [&trackerFake, lost, armed = false](const SweepFrame& f) mutable {
+                             if (f.complete && !armed)
+                                 trackerFake.ignoreOnce(lost);
+                             armed = armed || f.complete;
+                         });
+    else
+        trackerFake.ignoreOnce(lost);
+    pair.analyzer.setConfig(sweep);
+    pair.analyzer.setTracking(tracking(0));
+    pair.analyzer.setScan(DeviceLink::Continuous);
+    QVERIFY(QTest::qWaitFor([&] { return pair.analyzer.currentScan() == DeviceLink::Off; }, 10000));
+    QCOMPARE(textsOf(pair.messages),
+             QStringList{"No reply from the tracking generator: scan stopped"});
+    QVERIFY(pair.idle());
+
+    // The first sweep tuned the tracker there too.
+    int skip = nextSweep ? 1 : 0;
+    const auto at =
+        std::find_if(arrivals.lines.cbegin(), arrivals.lines.cend(), [&](const Arrivals::Line& l) {
+            return l.tracker && l.text == lost && skip-- == 0;
+        });
+    QVERIFY(at != arrivals.lines.cend());
+    QList<QByteArray> trackerAfter, analyzerAfter;
+    for (auto l = at + 1; l != arrivals.lines.cend(); ++l)
+        (l->tracker ? trackerAfter : analyzerAfter) << l->text;
+    QCOMPARE(trackerAfter.value(0), next);
+    // What the tracker holds is not known any more: the frequency goes out again.
+    QVERIFY(trackerAfter.contains(lost));
+    QVERIFY2(std::none_of(analyzerAfter.cbegin(), analyzerAfter.cend(),
+                          [](const QByteArray& l) { return l.startsWith("scanraw"); }),
+             analyzerAfter.join(", ").constData());
 }
 
 void TestTrackingFaults::closingMidPointSwitchesTheOutputOff_data() {
