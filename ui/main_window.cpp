@@ -22,14 +22,16 @@
 #include <cmath>
 
 MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath), simulator(sim) {
+    : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath), simulator(sim),
+      generator(session, *ui) {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(1, 1);
     createStatusLabels();
     connectControls();
     setupMarkers();
     setupTools();
-    setupGenerator();
+    generator.setup();
+    connect(&generator, &GeneratorSection::analyzerShown, this, &MainWindow::showAnalyzerParts);
     setupTracking();
     connectViewAndSession();
     restoreSettings();
@@ -160,8 +162,16 @@ void MainWindow::createShortcuts() {
             [this] { applyRangeOp(SpectrumView::Zoom, 2.0 / 3.0, zoomAnchor()); });
     connect(zoomOut, &QShortcut::activated, this,
             [this] { applyRangeOp(SpectrumView::Zoom, 1.5, zoomAnchor()); });
-    connect(escape, &QShortcut::activated, this, &MainWindow::stopOutput);
+    connect(escape, &QShortcut::activated, &generator, &GeneratorSection::stopOutput);
     zoomShortcuts = {zoomIn, zoomOut};
+}
+
+void MainWindow::showAnalyzerParts(bool shown) {
+    for (QShortcut* shortcut : zoomShortcuts)
+        shortcut->setEnabled(shown);
+    for (QLabel* label : {stepLabel, sweepsLabel, pointsRateLabel})
+        label->setVisible(shown);
+    updateAvgLabel();
 }
 
 // The geometric centre of a logarithmic sweep, else the arithmetic one.

@@ -5,6 +5,7 @@
 #include "core/recorder.h"
 #include "core/value_records.h"
 #include "device/session.h"
+#include "ui/generator_section.h"
 #include "ui/port_watch.h"
 #include "ui/spectrum_view.h"
 
@@ -77,6 +78,8 @@ private:
     void connectControls();
     void connectViewAndSession();
     void createShortcuts();
+    // The zoom keys and the sweep's status labels, which only the analyzer view has.
+    void showAnalyzerParts(bool shown);
     void showAbout();
     double zoomAnchor() const;
 
@@ -133,12 +136,6 @@ private:
     void saveToolGeometry(QSettings& file);
     void openSettings();
     void acceptSettings();
-
-    // Generator page, activity switch and generator status (main_window_generator.cpp).
-    void setupGenerator();
-    void showActivity(Activity activity);
-    void updateGeneratorStatus();
-    void stopOutput();
 
     // Tracker section (main_window_tracking.cpp).
     void setupTracking();
@@ -212,7 +209,6 @@ private:
     QLabel* avgCountLabel = nullptr;
     QLabel* pointsRateLabel = nullptr;
     QLabel* batteryLabel = nullptr;
-    QLabel* generatorStatusLabel = nullptr; // added by the generator section
     QList<QShortcut*> zoomShortcuts;
     int sweepCount = 0;
     int sweepsAtMark = 0; // sweep count at the test host's last mark
@@ -228,6 +224,7 @@ private:
     QString actionFailure; // why the last test-host action failed
     // Memory files that failed to load at start; kept at close unless the memory changed.
     std::array<bool, 3> memoryFileKept{};
+    GeneratorSection generator;
 
     friend class MainWindowProbe;
 };

@@ -340,7 +340,7 @@ std::optional<QString> MainWindow::generatorQuery(const QString& name) const {
              return box->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled");
          }},
         {QStringLiteral("status"),
-         [](const MainWindow& w, const GenConfig&) { return w.generatorStatusLabel->text(); }},
+         [](const MainWindow& w, const GenConfig&) { return w.generator.statusText(); }},
         {QStringLiteral("editing"),
          [](const MainWindow& w, const GenConfig&) {
              const QList<DigitEdit*> editors = w.ui->generatorPanel->findChildren<DigitEdit*>();

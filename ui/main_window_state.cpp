@@ -71,7 +71,7 @@ void MainWindow::restoreSettings() {
     showNoDevice();
     session.setGenerator(settings.generator);
     f.generatorPanel->setConfig(session.gen());
-    showActivity(Activity::Analyzer);
+    generator.showActivity(Activity::Analyzer);
 }
 
 // Everything the window and Session hold now, into the settings record.
