@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/level_units.h"
+#include "device/port_identity.h"
 #include "i18n/languages.h"
 #include "ui/main_window_ui.h"
 
@@ -23,7 +24,7 @@
 
 MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath), simulator(sim),
-      generator(session, *ui) {
+      generator(session, *ui), tracker(session, *ui, settings) {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(1, 1);
     createStatusLabels();
@@ -32,7 +33,11 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     setupTools();
     generator.setup();
     connect(&generator, &GeneratorSection::analyzerShown, this, &MainWindow::showAnalyzerParts);
-    setupTracking();
+    tracker.setup();
+    connect(&session, &Session::trackerConnected, this,
+            [this](const DeviceInfo& info) { trackerLocation = canonicalPortLocation(info.port); });
+    connect(&session, &Session::trackerTraffic, this, &MainWindow::noteTrackerTraffic);
+    connect(&tracker, &TrackerSection::statusMessage, this, &MainWindow::showStatus);
     connectViewAndSession();
     restoreSettings();
 

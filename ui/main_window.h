@@ -8,6 +8,7 @@
 #include "ui/generator_section.h"
 #include "ui/port_watch.h"
 #include "ui/spectrum_view.h"
+#include "ui/tracker_section.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -98,20 +99,16 @@ private:
     void fillPortCombo(QComboBox* combo, const QString& fallback, bool keep,
                        const QString& excluded, const QList<QSerialPortInfo>& ports,
                        const QStringList& recognised);
-    // Selects port in combo (appending it when it is not listed), then clicks connectButton
-    // unless it is down.
-    static void selectAndConnect(QComboBox* combo, QPushButton* connectButton, const QString& port);
     void toggleConnection(bool on);
     void onConnected(const DeviceInfo& info);
     void onDisconnected(const QString& reason);
     void showNoDevice();
     void showConnectionTexts();
-    // "Connecting to " and the port's text, in the current language.
-    static void showConnectingTo(QLabel* label, const QString& portText);
     void showStatus(const QString& text);
     void showDeviceMessage(const QString& text);
     void showBattery(int mV);
     void noteTraffic(bool sent, const QString& text);
+    void noteTrackerTraffic(bool sent, const QString& text);
 
     // Sweep progress (main_window_progress.cpp).
     void onFrame(const SweepFrame& frame);
@@ -136,19 +133,6 @@ private:
     void saveToolGeometry(QSettings& file);
     void openSettings();
     void acceptSettings();
-
-    // Tracker section (main_window_tracking.cpp).
-    void setupTracking();
-    void toggleTracker(bool on);
-    void onTrackerConnected(const DeviceInfo& info);
-    void showTrackerDisconnected(const QString& reason);
-    void showTrackerTexts();
-    void showTrackConfig(const TrackConfig& t);
-    void updateTrackerStatus();
-    void editTrackOutput();
-    void editTrackOffset();
-    void editTracking(const std::function<void(TrackConfig&)>& edit);
-    void noteTrackerTraffic(bool sent, const QString& text);
 
     // Markers (main_window_markers.cpp).
     void setupMarkers();
@@ -225,6 +209,7 @@ private:
     // Memory files that failed to load at start; kept at close unless the memory changed.
     std::array<bool, 3> memoryFileKept{};
     GeneratorSection generator;
+    TrackerSection tracker;
 
     friend class MainWindowProbe;
 };

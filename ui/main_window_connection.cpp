@@ -6,6 +6,7 @@
 #include "i18n/languages.h"
 #include "i18n/retranslate.h"
 #include "panels/generator_panel.h"
+#include "ui/connect_controls.h"
 #include "ui/main_window_ui.h"
 
 #include <QComboBox>
@@ -121,18 +122,6 @@ void MainWindow::connectToPort(const QString& port) {
     selectAndConnect(ui->portCombo, ui->connectButton, port);
 }
 
-void MainWindow::selectAndConnect(QComboBox* combo, QPushButton* connectButton,
-                                  const QString& port) {
-    int index = combo->findData(port);
-    if (index < 0) {
-        combo->addItem(port, port);
-        index = combo->count() - 1;
-    }
-    combo->setCurrentIndex(index);
-    if (!connectButton->isChecked())
-        connectButton->click();
-}
-
 void MainWindow::toggleConnection(bool on) {
     if (!on) {
         session.disconnectAnalyzer();
@@ -157,12 +146,6 @@ void MainWindow::showConnectionTexts() {
         setRuntimeText(f.connectButton, QStringLiteral("Connect"));
         setRuntimeText(f.deviceLabel, QStringLiteral("Not connected"));
     }
-}
-
-void MainWindow::showConnectingTo(QLabel* label, const QString& portText) {
-    const QString prefix = QStringLiteral("Connecting to ");
-    setRuntimeText(label, prefix + portText, translate(prefix) + portText,
-                   [label](const QString& text) { label->setText(text); });
 }
 
 void MainWindow::onConnected(const DeviceInfo& info) {
@@ -222,4 +205,13 @@ void MainWindow::showBattery(int mV) {
 void MainWindow::noteTraffic(bool sent, const QString& text) {
     if (sent)
         appendBounded(sentLines, text, kMaxLogLines);
+}
+
+void MainWindow::noteTrackerTraffic(bool sent, const QString& text) {
+    if (sent)
+        appendBounded(trackerSentLines, text, kMaxLogLines);
+}
+
+void MainWindow::selectTrackerPort(const QString& port) {
+    tracker.selectPort(port);
 }

@@ -64,7 +64,7 @@ void MainWindow::restoreSettings() {
     applyModel(nullptr);
     session.setScreenOffWhileScanning(settings.screenOffScanning);
     session.setTracking(settings.tracker);
-    showTrackConfig(session.track());
+    tracker.showTrackConfig(session.track());
     session.setConfig(settings.sweep);
     showConfig(session.config());
     showScanMode(ScanMode::Off);

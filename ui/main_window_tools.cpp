@@ -116,7 +116,7 @@ void MainWindow::acceptSettings() {
     // Texts built from a state (the port name after "Connecting to ") are not keys the pass
     // can look up: show them again from the state.
     showConnectionTexts();
-    showTrackerTexts();
+    tracker.showTexts();
     applyTheme();
     session.setScreenOffWhileScanning(settings.screenOffScanning);
     TrackConfig track = session.track();
