@@ -24,13 +24,18 @@
 
 MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath), simulator(sim),
-      generator(session, *ui), tracker(session, *ui, settings) {
+      tools(*this, session, *ui, settings), generator(session, *ui),
+      tracker(session, *ui, settings) {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(1, 1);
     createStatusLabels();
     connectControls();
     setupMarkers();
-    setupTools();
+    tools.setup(simulator, iniPath);
+    connect(&tools, &ToolWindows::retranslated, this, [this] {
+        showConnectionTexts();
+        tracker.showTexts();
+    });
     generator.setup();
     connect(&generator, &GeneratorSection::analyzerShown, this, &MainWindow::showAnalyzerParts);
     tracker.setup();

@@ -8,6 +8,7 @@
 #include "ui/generator_section.h"
 #include "ui/port_watch.h"
 #include "ui/spectrum_view.h"
+#include "ui/tool_windows.h"
 #include "ui/tracker_section.h"
 
 #include <QElapsedTimer>
@@ -24,20 +25,14 @@
 #include <utility>
 
 class ActionArgs;
-class BatteryWindow;
-class ConsoleWindow;
-class FirmwareDialog;
 class MarkerModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSerialPortInfo;
-class QSettings;
 class QShortcut;
 class QToolButton;
-class ScreenWindow;
-class SettingsDialog;
 struct DeviceModel;
 struct MainWindowUi;
 
@@ -118,22 +113,6 @@ private:
     void restoreSettings();
     void collectSettings();
 
-    // Tool windows and theme (main_window_tools.cpp).
-    void setupTools();
-    static void showTool(QWidget* window);
-    void setupConsole();
-    void setupBattery();
-    void setupScreen();
-    void setupSettingsDialog();
-    void setupFirmwareDialog(); // main_window_firmware.cpp
-    QList<std::pair<QString, QWidget*>> toolGeometryKeys() const;
-    void restoreToolGeometry();
-    void restoreToolState();
-    void applyTheme();
-    void saveToolGeometry(QSettings& file);
-    void openSettings();
-    void acceptSettings();
-
     // Markers (main_window_markers.cpp).
     void setupMarkers();
     void refreshMarkers();
@@ -173,12 +152,6 @@ private:
     AppSettings settings;
     Recorder recorder;
     MarkerModel* markerModel = nullptr;
-    // Tool windows, created once by setupTools; children of the window.
-    ConsoleWindow* consoleWindow = nullptr;
-    BatteryWindow* batteryWindow = nullptr;
-    ScreenWindow* screenWindow = nullptr;
-    SettingsDialog* settingsDialog = nullptr;
-    FirmwareDialog* firmwareDialog = nullptr;
     // Wakes the port list's refresh when ports appear or go.
     PortWatch portWatch;
     QStringList lastPorts;
@@ -208,6 +181,7 @@ private:
     QString actionFailure; // why the last test-host action failed
     // Memory files that failed to load at start; kept at close unless the memory changed.
     std::array<bool, 3> memoryFileKept{};
+    ToolWindows tools;
     GeneratorSection generator;
     TrackerSection tracker;
 

@@ -185,15 +185,16 @@ bool MainWindow::perform(const QString& name, const QStringList& list) {
          [](MainWindow& w, ActionArgs& a) { return w.touchRemoteScreen(a); }},
         {"dfuread", 1, 1, "one file path",
          [](MainWindow& w, ActionArgs& a) {
-             return w.firmwareDialog->startRead(a.text(1)) || w.refusedByFirmwareDialog(a);
+             return w.tools.firmwareDialog()->startRead(a.text(1)) || w.refusedByFirmwareDialog(a);
          }},
         {"dfuwrite", 1, 1, "one firmware file path",
          [](MainWindow& w, ActionArgs& a) {
-             return w.firmwareDialog->startWrite(a.text(1), true) || w.refusedByFirmwareDialog(a);
+             return w.tools.firmwareDialog()->startWrite(a.text(1), true) ||
+                    w.refusedByFirmwareDialog(a);
          }},
         {"dfuleave", 0, -1, "any arguments",
          [](MainWindow& w, ActionArgs& a) {
-             return w.firmwareDialog->startLeave() || w.refusedByFirmwareDialog(a);
+             return w.tools.firmwareDialog()->startLeave() || w.refusedByFirmwareDialog(a);
          }},
         {"recordfolder", 0, 1, "at most one folder path",
          [](MainWindow& w, ActionArgs& a) {
@@ -228,7 +229,7 @@ QString MainWindow::actionError() const {
 }
 
 bool MainWindow::refusedByFirmwareDialog(ActionArgs& args) const {
-    return args.fail(firmwareDialog->isBusy()
+    return args.fail(tools.firmwareDialog()->isBusy()
                          ? QStringLiteral("the firmware dialog is busy with a request")
                          : QStringLiteral("no DFU device is selected"));
 }
@@ -249,8 +250,8 @@ bool MainWindow::replaceMacro(ActionArgs& args) {
     const std::optional<int> n = args.wholeNumber(1, QStringLiteral("macro number"));
     if (!n)
         return false;
-    QStringList names = consoleWindow->macroNames();
-    QStringList bodies = consoleWindow->macroBodies();
+    QStringList names = tools.consoleWindow()->macroNames();
+    QStringList bodies = tools.consoleWindow()->macroBodies();
     const qsizetype i = qsizetype(*n) - 1;
     if (i < 0 || i >= names.size() || i >= bodies.size())
         return args.fail(QStringLiteral("macro %1 is not between 1 and %2")
@@ -258,7 +259,7 @@ bool MainWindow::replaceMacro(ActionArgs& args) {
                              .arg(std::min(names.size(), bodies.size())));
     names[i] = args.text(2);
     bodies[i] = args.textFrom(3).replace(QLatin1Char('|'), QLatin1Char('\n'));
-    consoleWindow->setMacros(names, bodies);
+    tools.consoleWindow()->setMacros(names, bodies);
     return true;
 }
 
@@ -271,7 +272,7 @@ bool MainWindow::touchRemoteScreen(ActionArgs& args) {
     const std::optional<int> hold = held ? args.wholeNumber(3, QStringLiteral("hold time")) : 0;
     if (!hold)
         return false;
-    ScreenView* view = screenWindow->view();
+    ScreenView* view = tools.screenWindow()->view();
     const QPointF point = view->fromLcd(*lcd);
     // The view's own mouse handling turns these into touches of the device screen.
     sendMouseEvent(view, point, QEvent::MouseButtonPress);

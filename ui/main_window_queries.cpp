@@ -219,19 +219,25 @@ std::optional<QString> MainWindow::query(const QString& key) {
              return f0(double(w.session.markers().markers.size()));
          }},
         {QStringLiteral("console.log"),
-         [](const MainWindow& w, const SweepConfig&) { return w.consoleWindow->logText(); }},
+         [](const MainWindow& w, const SweepConfig&) {
+             return w.tools.consoleWindow()->logText();
+         }},
         {QStringLiteral("battery.samples"),
          [](const MainWindow& w, const SweepConfig&) {
-             return f0(w.batteryWindow->sampleCount());
+             return f0(w.tools.batteryWindow()->sampleCount());
          }},
         {QStringLiteral("dfu.devices"),
          [](const MainWindow& w, const SweepConfig&) {
-             return f0(double(w.firmwareDialog->devices().size()));
+             return f0(double(w.tools.firmwareDialog()->devices().size()));
          }},
         {QStringLiteral("dfu.log"),
-         [](const MainWindow& w, const SweepConfig&) { return w.firmwareDialog->logText(); }},
+         [](const MainWindow& w, const SweepConfig&) {
+             return w.tools.firmwareDialog()->logText();
+         }},
         {QStringLiteral("dfu.busy"),
-         [](const MainWindow& w, const SweepConfig&) { return flag(w.firmwareDialog->isBusy()); }},
+         [](const MainWindow& w, const SweepConfig&) {
+             return flag(w.tools.firmwareDialog()->isBusy());
+         }},
         {QStringLiteral("theme.linewidth"),
          [](const MainWindow& w, const SweepConfig&) { return f0(w.settings.theme.lineWidth); }},
         {QStringLiteral("theme.background"),
@@ -248,10 +254,12 @@ std::optional<QString> MainWindow::query(const QString& key) {
          [](const MainWindow& w, const SweepConfig&) { return f0(w.settings.colorScheme); }},
         {QStringLiteral("screen.width"),
          [](const MainWindow& w, const SweepConfig&) {
-             return f0(w.screenWindow->view()->currentImage().width());
+             return f0(w.tools.screenWindow()->view()->currentImage().width());
          }},
         {QStringLiteral("screen.updates"),
-         [](const MainWindow& w, const SweepConfig&) { return f0(w.screenWindow->updateCount()); }},
+         [](const MainWindow& w, const SweepConfig&) {
+             return f0(w.tools.screenWindow()->updateCount());
+         }},
         {QStringLiteral("selected"),
          [](const MainWindow& w, const SweepConfig&) { return f0(w.session.markers().selected); }},
         {QStringLiteral("trace"),
@@ -276,7 +284,7 @@ std::optional<QString> MainWindow::query(const QString& key) {
         return f0(double(session.traces().memory(c - u'1').levels.size()));
     }
     if (key.startsWith(QLatin1String("screen.pixel@")))
-        return screenPixel(screenWindow->view()->shownImage(), key.mid(13));
+        return screenPixel(tools.screenWindow()->view()->shownImage(), key.mid(13));
     if (key.startsWith(QLatin1String("peak.max.")) || key.startsWith(QLatin1String("peak.min."))) {
         const PeakPoint p = view->liveExtremum(key.startsWith(QLatin1String("peak.max")));
         return key.endsWith(QLatin1String(".hz")) ? f0(p.hz) : f2(p.level);

@@ -31,10 +31,10 @@ public:
     double sweepMs() const { return w.sweepMs; }
     QLabel* label(const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
     QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
-    ConsoleWindow* consoleWindow() const { return w.consoleWindow; }
-    BatteryWindow* batteryWindow() const { return w.batteryWindow; }
-    ScreenWindow* screenWindow() const { return w.screenWindow; }
-    SettingsDialog* settingsDialog() const { return w.settingsDialog; }
+    ConsoleWindow* consoleWindow() const { return w.tools.consoleWindow(); }
+    BatteryWindow* batteryWindow() const { return w.tools.batteryWindow(); }
+    ScreenWindow* screenWindow() const { return w.tools.screenWindow(); }
+    SettingsDialog* settingsDialog() const { return w.tools.settingsDialog(); }
     // What the port watch does when ports appear or go.
     void refreshPorts() { w.refreshPorts(); }
 
