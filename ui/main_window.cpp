@@ -1,7 +1,6 @@
 #include "ui/main_window.h"
 
 #include "core/level_units.h"
-#include "device/port_identity.h"
 #include "i18n/languages.h"
 #include "ui/main_window_ui.h"
 
@@ -23,15 +22,15 @@
 #include <cmath>
 
 MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath), simulator(sim),
-      tools(*this, session, *ui, settings), generator(session, *ui),
-      tracker(session, *ui, settings) {
+    : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath),
+      ports(session, *ui, settings, sim), tools(*this, session, *ui, settings),
+      generator(session, *ui), tracker(session, *ui, settings) {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(1, 1);
     createStatusLabels();
     connectControls();
     setupMarkers();
-    tools.setup(simulator, iniPath);
+    tools.setup(sim, iniPath);
     connect(&tools, &ToolWindows::retranslated, this, [this] {
         showConnectionTexts();
         tracker.showTexts();
@@ -39,15 +38,12 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     generator.setup();
     connect(&generator, &GeneratorSection::analyzerShown, this, &MainWindow::showAnalyzerParts);
     tracker.setup();
-    connect(&session, &Session::trackerConnected, this,
-            [this](const DeviceInfo& info) { trackerLocation = canonicalPortLocation(info.port); });
     connect(&session, &Session::trackerTraffic, this, &MainWindow::noteTrackerTraffic);
     connect(&tracker, &TrackerSection::statusMessage, this, &MainWindow::showStatus);
     connectViewAndSession();
     restoreSettings();
 
-    refreshPorts();
-    connect(&portWatch, &PortWatch::portsChanged, this, &MainWindow::refreshPorts);
+    ports.start();
 }
 
 // Members go in reverse order: the Session closes its links while every widget still exists.

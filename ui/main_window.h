@@ -6,7 +6,7 @@
 #include "core/value_records.h"
 #include "device/session.h"
 #include "ui/generator_section.h"
-#include "ui/port_watch.h"
+#include "ui/port_list.h"
 #include "ui/spectrum_view.h"
 #include "ui/tool_windows.h"
 #include "ui/tracker_section.h"
@@ -30,7 +30,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSerialPortInfo;
 class QShortcut;
 class QToolButton;
 struct DeviceModel;
@@ -90,10 +89,6 @@ private:
     void showStepText(const SweepConfig& c);
 
     // Connection, ports and status bar (main_window_connection.cpp).
-    void refreshPorts();
-    void fillPortCombo(QComboBox* combo, const QString& fallback, bool keep,
-                       const QString& excluded, const QList<QSerialPortInfo>& ports,
-                       const QStringList& recognised);
     void toggleConnection(bool on);
     void onConnected(const DeviceInfo& info);
     void onDisconnected(const QString& reason);
@@ -152,15 +147,6 @@ private:
     AppSettings settings;
     Recorder recorder;
     MarkerModel* markerModel = nullptr;
-    // Wakes the port list's refresh when ports appear or go.
-    PortWatch portWatch;
-    QStringList lastPorts;
-    // Ports seen by the last refresh, by name and canonical location: only these can be unplugged.
-    QStringList seenPorts;
-    // Canonical locations of the connected ports, kept for when they vanish.
-    QString analyzerLocation;
-    QString trackerLocation;
-    bool simulator = false;
     QLabel* stepLabel = nullptr;
     QLabel* sweepsLabel = nullptr;
     QLabel* avgCountLabel = nullptr;
@@ -181,6 +167,7 @@ private:
     QString actionFailure; // why the last test-host action failed
     // Memory files that failed to load at start; kept at close unless the memory changed.
     std::array<bool, 3> memoryFileKept{};
+    PortList ports;
     ToolWindows tools;
     GeneratorSection generator;
     TrackerSection tracker;

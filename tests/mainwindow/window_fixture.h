@@ -36,7 +36,7 @@ public:
     ScreenWindow* screenWindow() const { return w.tools.screenWindow(); }
     SettingsDialog* settingsDialog() const { return w.tools.settingsDialog(); }
     // What the port watch does when ports appear or go.
-    void refreshPorts() { w.refreshPorts(); }
+    void refreshPorts() { w.ports.refresh(); }
 
 private:
     MainWindow& w;
