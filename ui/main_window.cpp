@@ -24,7 +24,8 @@
 MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath),
       ports(session, *ui, settings, sim), tools(*this, session, *ui, settings),
-      generator(session, *ui), tracker(session, *ui, settings) {
+      generator(session, *ui), tracker(session, *ui, settings),
+      testHost({session, *ui, settings, recorder, sweepCount, tools, generator, *this}) {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(1, 1);
     createStatusLabels();
@@ -38,7 +39,8 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
     generator.setup();
     connect(&generator, &GeneratorSection::analyzerShown, this, &MainWindow::showAnalyzerParts);
     tracker.setup();
-    connect(&session, &Session::trackerTraffic, this, &MainWindow::noteTrackerTraffic);
+    connect(&session, &Session::trackerTraffic, this,
+            [this](bool sent, const QString& text) { testHost.noteTrackerTraffic(sent, text); });
     connect(&tracker, &TrackerSection::statusMessage, this, &MainWindow::showStatus);
     connectViewAndSession();
     restoreSettings();
@@ -155,7 +157,7 @@ void MainWindow::connectViewAndSession() {
     connect(&session, &Session::message, this, &MainWindow::showDeviceMessage);
     connect(&session, &Session::battery, this, &MainWindow::showBattery);
     connect(&session, &Session::traffic, this,
-            [this](bool sent, const QString& text, bool) { noteTraffic(sent, text); });
+            [this](bool sent, const QString& text, bool) { testHost.noteTraffic(sent, text); });
 }
 
 void MainWindow::createShortcuts() {

@@ -10,26 +10,22 @@
 #include "ui/spectrum_view.h"
 #include "ui/tool_windows.h"
 #include "ui/tracker_section.h"
+#include "ui/window_commands.h"
+#include "ui/window_test_host.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
-class ActionArgs;
 class MarkerModel;
-class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QShortcut;
 class QToolButton;
 struct DeviceModel;
@@ -38,28 +34,30 @@ struct MainWindowUi;
 // The application's only top-level window: the form, the one Session, the settings record and
 // the status bar. Controls never edit a stored record; they hand an edit of Session's record to
 // Session and redraw from what Session then holds.
-class MainWindow : public QMainWindow, public TestHost {
+class MainWindow : public QMainWindow, public TestHost, private WindowCommands {
     Q_OBJECT
 public:
     MainWindow(bool sim, const QString& iniPath, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Selects port (appending it when it is not listed) and connects unless connected.
-    void connectToPort(const QString& port);
+    void connectToPort(const QString& port) override;
     // The same for the tracking generator's port.
-    void selectTrackerPort(const QString& port);
+    void selectTrackerPort(const QString& port) override;
 
     // TestHost
     QWidget* hostWindow() override { return this; }
-    std::optional<QString> query(const QString& key) override;
-    bool perform(const QString& action, const QStringList& args) override;
-    QString actionError() const override;
+    std::optional<QString> query(const QString& key) override { return testHost.query(key); }
+    bool perform(const QString& action, const QStringList& args) override {
+        return testHost.perform(action, args);
+    }
+    QString actionError() const override { return testHost.actionError(); }
 
     // Trace files and images (main_window_files.cpp). An empty path asks for one; the image
     // path "clipboard:" copies the graph.
-    bool saveCsv(const QString& path);
-    bool saveImage(const QString& path);
-    bool loadMemory(int index, const QString& path);
+    bool saveCsv(const QString& path) override;
+    bool saveImage(const QString& path) override;
+    bool loadMemory(int index, const QString& path) override;
 
     // Recording of every completed sweep (main_window_recording.cpp).
     void setRecording(bool on);
@@ -97,8 +95,6 @@ private:
     void showStatus(const QString& text);
     void showDeviceMessage(const QString& text);
     void showBattery(int mV);
-    void noteTraffic(bool sent, const QString& text);
-    void noteTrackerTraffic(bool sent, const QString& text);
 
     // Sweep progress (main_window_progress.cpp).
     void onFrame(const SweepFrame& frame);
@@ -130,17 +126,6 @@ private:
     void loadMemoryFiles();
     void saveMemoryFiles();
 
-    // Test host queries and actions (main_window_queries.cpp, main_window_actions.cpp).
-    std::optional<QString> generatorQuery(const QString& name) const;
-    QString markerQuery(const QString& key) const;
-    bool refusedByFirmwareDialog(ActionArgs& args) const;
-    bool triggerMemoryEntry(ActionArgs& args);
-    bool replaceMacro(ActionArgs& args);
-    bool touchRemoteScreen(ActionArgs& args);
-    bool setLevelLimits(ActionArgs& args);
-    bool sendSpectrumMouse(ActionArgs& args);
-    bool triggerSpectrumMenuEntry(ActionArgs& args);
-
     std::unique_ptr<MainWindowUi> ui;
     Session session;
     QString iniPath;
@@ -154,23 +139,15 @@ private:
     QLabel* batteryLabel = nullptr;
     QList<QShortcut*> zoomShortcuts;
     int sweepCount = 0;
-    int sweepsAtMark = 0; // sweep count at the test host's last mark
-    QElapsedTimer sweepClock;
-    double cycleMs = 0;
-    double sweepMs = 0;
-    // Lines sent to the analyzer and to the tracking generator, and status messages: at most
-    // kMaxLogLines each, later ones are not stored.
-    static constexpr int kMaxLogLines = 10000;
-    QStringList sentLines;
-    QStringList trackerSentLines;
-    QStringList messageLog;
-    QString actionFailure; // why the last test-host action failed
     // Memory files that failed to load at start; kept at close unless the memory changed.
     std::array<bool, 3> memoryFileKept{};
+    // The sections report to the window through signals. Declared last, they go first, while
+    // everything they hold on to still exists.
     PortList ports;
     ToolWindows tools;
     GeneratorSection generator;
     TrackerSection tracker;
+    WindowTestHost testHost;
 
     friend class MainWindowProbe;
 };

@@ -18,12 +18,6 @@ namespace {
 constexpr int kDeviceMessageMs = 5000;
 constexpr int kOwnMessageMs = 8000;
 
-// Appends line while the log holds fewer than limit lines; later ones are not stored.
-void appendBounded(QStringList& log, const QString& line, int limit) {
-    if (log.size() < limit)
-        log << line;
-}
-
 } // namespace
 
 void MainWindow::connectToPort(const QString& port) {
@@ -97,26 +91,16 @@ void MainWindow::showNoDevice() {
 
 void MainWindow::showStatus(const QString& text) {
     statusBar()->showMessage(text, kOwnMessageMs);
-    appendBounded(messageLog, text, kMaxLogLines);
+    testHost.noteMessage(text);
 }
 
 void MainWindow::showDeviceMessage(const QString& text) {
     statusBar()->showMessage(text, kDeviceMessageMs);
-    appendBounded(messageLog, text, kMaxLogLines);
+    testHost.noteMessage(text);
 }
 
 void MainWindow::showBattery(int mV) {
     batteryLabel->setText(QStringLiteral("Battery %1 V").arg(mV / 1000.0, 0, 'f', 2));
-}
-
-void MainWindow::noteTraffic(bool sent, const QString& text) {
-    if (sent)
-        appendBounded(sentLines, text, kMaxLogLines);
-}
-
-void MainWindow::noteTrackerTraffic(bool sent, const QString& text) {
-    if (sent)
-        appendBounded(trackerSentLines, text, kMaxLogLines);
 }
 
 void MainWindow::selectTrackerPort(const QString& port) {
