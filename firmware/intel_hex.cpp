@@ -1,5 +1,6 @@
 // Intel HEX records: data, end of file, extended segment and extended linear addresses.
 #include "firmware/firmware_image.h"
+#include "firmware/image_fault.h"
 
 namespace {
 
@@ -62,5 +63,5 @@ bool parseIntelHex(const QByteArray& data, FirmwareImage& image, QString& error)
         error = QStringLiteral("no data in the HEX file");
         return false;
     }
-    return true;
+    return checkImageSegments(image, QStringLiteral("HEX"), QStringLiteral("HEX records"), error);
 }

@@ -131,6 +131,20 @@ void TestFirmwareUpdater::writeFailures_data() {
         << QStringList{"log Image: 4 bytes at 0x00000000", "log Image: 1 bytes at 0x08010000",
                        "finished 0 Cannot open Gone (sim driver): the simulated DFU device is "
                        "not present"};
+    // Refused when read, before the device is opened: nothing is erased.
+    const QString overlap =
+        ::writeFile(dir, QStringLiteral("overlap.hex"),
+                    ":020000040800F2\n:1000000011111111111111111111111111111111E0\n"
+                    ":1000080022222222222222222222222222222222C8\n:00000001FF\n");
+    QTest::newRow("overlapping records")
+        << overlap << kDevice << false
+        << QStringList{"finished 0 Cannot read " + overlap + ": HEX records overlap at 0x08000008"};
+    DfuseBuilder noBytes;
+    noBytes.targets = {{{0x08000000, QByteArray()}}};
+    const QString empty = ::writeFile(dir, QStringLiteral("empty.dfu"), noBytes.file());
+    QTest::newRow("no data bytes")
+        << empty << kDevice << false
+        << QStringList{"finished 0 Cannot read " + empty + ": the DfuSe file holds no data"};
     const QString raw = ::writeFile(dir, QStringLiteral("fw.bin"), patternBytes(5000));
     QTest::newRow("device stops answering")
         << raw << kDevice << true
