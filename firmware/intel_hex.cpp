@@ -2,6 +2,8 @@
 #include "firmware/firmware_image.h"
 #include "firmware/image_fault.h"
 
+#include <QByteArrayView>
+
 namespace {
 
 enum class HexRecord : quint8 {
@@ -28,12 +30,18 @@ void addData(FirmwareImage& image, quint32 address, const QByteArray& bytes) {
 bool parseIntelHex(const QByteArray& data, FirmwareImage& image, QString& error) {
     quint32 offset = 0;
     int lineNumber = 0;
-    for (const QByteArray& raw : data.split('\n')) {
+    // Line by line in place: a file of many short records is not copied into a list of lines.
+    for (qsizetype start = 0; start <= data.size();) {
         ++lineNumber;
-        const QByteArray line = raw.trimmed();
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        const QByteArrayView line = QByteArrayView(data).sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty())
             continue;
-        const QByteArray record = QByteArray::fromHex(line.mid(1));
+        const QByteArray record =
+            QByteArray::fromHex(QByteArray::fromRawData(line.data() + 1, line.size() - 1));
         if (line[0] != ':' || record.size() < 5 || record.size() != quint8(record[0]) + 5) {
             error = QStringLiteral("bad HEX record on line %1").arg(lineNumber);
             return false;

@@ -9,21 +9,6 @@
 
 namespace {
 
-// One Intel HEX line with its checksum.
-QByteArray hexLine(int type, quint16 address, const QByteArray& data) {
-    QByteArray record;
-    record.append(char(data.size()));
-    record.append(char(address >> 8));
-    record.append(char(address & 0xFF));
-    record.append(char(type));
-    record += data;
-    quint8 sum = 0;
-    for (char b : record)
-        sum = quint8(sum + quint8(b));
-    record.append(char(quint8(-sum)));
-    return ':' + record.toHex().toUpper();
-}
-
 // "address:hex" per segment, joined by blanks.
 QString describe(const FirmwareImage& image) {
     QStringList parts;
