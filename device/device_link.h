@@ -129,6 +129,8 @@ signals:
     void message(QString text);
     void trackerStopped();
     void trackerAligned(double ppb, bool measured);
+    // A simulated analyser received "reset dfu", however it was sent.
+    void simulatorRestartedIntoDfu();
 
 public slots:
     void open(QString port);

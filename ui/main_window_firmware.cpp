@@ -14,13 +14,11 @@ void MainWindow::setupFirmwareDialog() {
     firmwareDialog = new FirmwareDialog(this);
     firmwareDialog->setObjectName(QStringLiteral("firmwareDialog"));
     connect(ui->actionFirmware, &QAction::triggered, this, [this] { showTool(firmwareDialog); });
-    connect(firmwareDialog, &FirmwareDialog::enterDfuRequested, this, [this] {
-        session.send(QStringLiteral("reset dfu"));
-        // A simulated analyser restarts into the simulated bootloader.
-        if (simulator && session.analyzerOpen() &&
-            session.analyzerInfo().port.startsWith(QStringLiteral("sim:")))
-            restartSimulatedBrelixInDfu();
-    });
+    connect(firmwareDialog, &FirmwareDialog::enterDfuRequested, this,
+            [this] { session.send(QStringLiteral("reset dfu")); });
+    // A simulated analyser restarts into the simulated bootloader, whoever sent "reset dfu".
+    if (simulator)
+        connect(&session, &Session::simulatorRestartedIntoDfu, this, &restartSimulatedBrelixInDfu);
     connect(&session, &Session::connected, firmwareDialog,
             [this] { firmwareDialog->setConnected(true); });
     connect(&session, &Session::disconnected, firmwareDialog,
