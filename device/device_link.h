@@ -134,6 +134,8 @@ signals:
     void trackerRefused(QByteArray command);
     void trackerUnanswered();
     void trackerAligned(double ppb, bool measured);
+    // A simulated analyser received "reset dfu", however it was sent.
+    void simulatorRestartedIntoDfu();
 
 public slots:
     void open(QString port);

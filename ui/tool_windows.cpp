@@ -83,13 +83,11 @@ void ToolWindows::setupFirmwareDialog(bool simulator) {
     firmwareDialog_ = new FirmwareDialog(&window);
     firmwareDialog_->setObjectName(QStringLiteral("firmwareDialog"));
     connect(ui.actionFirmware, &QAction::triggered, this, [this] { showTool(firmwareDialog_); });
-    connect(firmwareDialog_, &FirmwareDialog::enterDfuRequested, this, [this, simulator] {
-        session.send(QStringLiteral("reset dfu"));
-        // A simulated analyser restarts into the simulated bootloader.
-        if (simulator && session.analyzerOpen() &&
-            session.analyzerInfo().port.startsWith(QStringLiteral("sim:")))
-            restartSimulatedBrelixInDfu();
-    });
+    connect(firmwareDialog_, &FirmwareDialog::enterDfuRequested, this,
+            [this] { session.send(QStringLiteral("reset dfu")); });
+    // A simulated analyser restarts into the simulated bootloader, whoever sent "reset dfu".
+    if (simulator)
+        connect(&session, &Session::simulatorRestartedIntoDfu, this, &restartSimulatedBrelixInDfu);
     connect(&session, &Session::connected, firmwareDialog_,
             [this] { firmwareDialog_->setConnected(true); });
     connect(&session, &Session::disconnected, firmwareDialog_,
