@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -116,7 +117,11 @@ void TestConsoleWindow::form() {
     QVERIFY(c.log->isReadOnly());
     QCOMPARE(c.log->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(c.log->maximumBlockCount(), 2000);
-    QVERIFY(QFontInfo(c.log->font()).fixedPitch());
+    // Every character takes the same width, whatever the font database says of the font.
+    const QFontMetricsF metrics(c.log->font());
+    for (const QChar ch : QStringLiteral("iW. :>0m|_"))
+        QVERIFY2(metrics.horizontalAdvance(ch) == metrics.horizontalAdvance(QLatin1Char('W')),
+                 qPrintable(QStringLiteral("'%1' in %2").arg(ch).arg(c.log->font().family())));
     QCOMPARE(c.edit->placeholderText(),
              QStringLiteral("Command - Enter sends, Up/Down browse the history"));
     const QStringList names{"logView",      "commandEdit",    "sendButton",   "macro1Button",
