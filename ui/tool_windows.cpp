@@ -3,7 +3,7 @@
 #include "core/app_settings.h"
 #include "device/session.h"
 #include "firmware/firmware_dialog.h"
-#include "firmware/sim_usb_host.h"
+#include "firmware/sim/sim_usb_host.h"
 #include "i18n/languages.h"
 #include "i18n/retranslate.h"
 #include "panels/battery_window.h"

@@ -3,9 +3,9 @@
 #include "firmware/byte_order.h"
 #include "firmware/dfu_protocol.h"
 #include "firmware/firmware_image.h"
-#include "firmware/sim_dfu_device.h"
-#include "firmware/sim_dfu_transport.h"
-#include "firmware/sim_usb_host.h"
+#include "firmware/sim/sim_dfu_device.h"
+#include "firmware/sim/sim_dfu_transport.h"
+#include "firmware/sim/sim_usb_host.h"
 #include "firmware/usb_descriptors.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // The firmware dialog in the main window with the simulator: Tools > Firmware update writes a
 // file to the simulated Brelix in DFU mode, which leaves DFU and comes back on "reset dfu".
 #include "firmware/firmware_dialog.h"
-#include "firmware/sim_usb_host.h"
+#include "firmware/sim/sim_usb_host.h"
 #include "modal_watch.h"
 #include "panels/console_window.h"
 #include "ui/main_window.h"

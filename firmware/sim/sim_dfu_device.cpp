@@ -1,4 +1,4 @@
-#include "firmware/sim_dfu_device.h"
+#include "firmware/sim/sim_dfu_device.h"
 
 #include "firmware/byte_order.h"
 #include "firmware/usb_descriptors.h"
