@@ -24,11 +24,11 @@ public:
     Session& session() { return w.session; }
     AppSettings& settings() { return w.settings; }
     const Recorder& recorder() const { return w.recorder; }
-    const QStringList& sentLines() const { return w.testHost.sentLines; }
-    const QStringList& trackerSentLines() const { return w.testHost.trackerSentLines; }
-    const QStringList& messageLog() const { return w.testHost.messageLog; }
+    const QStringList& sentLines() const { return w.testHost.logs.sentLines(); }
+    const QStringList& trackerSentLines() const { return w.testHost.logs.trackerSentLines(); }
+    const QStringList& messageLog() const { return w.testHost.logs.messageLog(); }
     int sweepCount() const { return w.sweepCount; }
-    double sweepMs() const { return w.testHost.sweepMs; }
+    double sweepMs() const { return w.testHost.logs.sweepMs(); }
     QLabel* label(const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
     QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
     ConsoleWindow* consoleWindow() const { return w.tools.consoleWindow(); }

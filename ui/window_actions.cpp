@@ -1,7 +1,7 @@
 // The test host's named actions: what a script reaches beyond widgets (ports by name, files
 // without dialogs, menu entries, synthesized mouse input). Each action checks its arguments
 // first and changes nothing when one does not fit.
-#include "ui/window_test_host.h"
+#include "ui/window_actions.h"
 
 #include "core/app_settings.h"
 #include "core/level_units.h"
@@ -13,6 +13,7 @@
 #include "panels/screen_window.h"
 #include "ui/action_args.h"
 #include "ui/main_window_ui.h"
+#include "ui/script_logs.h"
 #include "ui/spectrum_view.h"
 #include "ui/tool_windows.h"
 #include "ui/window_commands.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-using Host = WindowTestHost;
+using Host = WindowActions;
 
 // Delivers one mouse event at point of target at once, as the pointer would.
 void sendMouseEventAt(QWidget* target, QPointF point, QEvent::Type type, Qt::MouseButton button,
@@ -122,7 +123,7 @@ bool triggerByPrefix(const QList<QAction*>& actions, const QString& prefix) {
 
 } // namespace
 
-bool WindowTestHost::perform(const QString& name, const QStringList& list) {
+bool WindowActions::perform(const QString& name, const QStringList& list) {
     using Run = bool (*)(Host&, ActionArgs&);
     struct Action {
         const char* name;
@@ -152,13 +153,12 @@ bool WindowTestHost::perform(const QString& name, const QStringList& list) {
          }},
         {"clearsent", 0, -1, "any arguments",
          [](Host& h, ActionArgs&) {
-             h.sentLines.clear();
-             h.trackerSentLines.clear();
+             h.logs.clearSent();
              return true;
          }},
         {"mark", 0, -1, "any arguments",
          [](Host& h, ActionArgs&) {
-             h.sweepsAtMark = h.w.sweepCount;
+             h.logs.markSweeps(h.w.sweepCount);
              return true;
          }},
         {"send", 1, -1, "at least one command",
@@ -231,13 +231,13 @@ bool WindowTestHost::perform(const QString& name, const QStringList& list) {
     return false;
 }
 
-bool WindowTestHost::refusedByFirmwareDialog(ActionArgs& args) const {
+bool WindowActions::refusedByFirmwareDialog(ActionArgs& args) const {
     return args.fail(w.tools.firmwareDialog()->isBusy()
                          ? QStringLiteral("the firmware dialog is busy with a request")
                          : QStringLiteral("no DFU device is selected"));
 }
 
-bool WindowTestHost::triggerMemoryEntry(ActionArgs& args) {
+bool WindowActions::triggerMemoryEntry(ActionArgs& args) {
     const std::optional<int> n = memoryNumber(args);
     if (!n)
         return false;
@@ -249,7 +249,7 @@ bool WindowTestHost::triggerMemoryEntry(ActionArgs& args) {
                          .arg(QString::number(*n), prefix));
 }
 
-bool WindowTestHost::replaceMacro(ActionArgs& args) {
+bool WindowActions::replaceMacro(ActionArgs& args) {
     const std::optional<int> n = args.wholeNumber(1, QStringLiteral("macro number"));
     if (!n)
         return false;
@@ -266,7 +266,7 @@ bool WindowTestHost::replaceMacro(ActionArgs& args) {
     return true;
 }
 
-bool WindowTestHost::touchRemoteScreen(ActionArgs& args) {
+bool WindowActions::touchRemoteScreen(ActionArgs& args) {
     const std::optional<QPoint> lcd =
         args.wholeNumberPair(1, QStringLiteral("x"), QStringLiteral("y"));
     if (!lcd)
@@ -286,7 +286,7 @@ bool WindowTestHost::touchRemoteScreen(ActionArgs& args) {
     return true;
 }
 
-bool WindowTestHost::setLevelLimits(ActionArgs& args) {
+bool WindowActions::setLevelLimits(ActionArgs& args) {
     const std::optional<QPointF> limits =
         args.numberPair(1, QStringLiteral("bottom"), QStringLiteral("top"));
     if (!limits)
@@ -306,7 +306,7 @@ bool WindowTestHost::setLevelLimits(ActionArgs& args) {
     return true;
 }
 
-bool WindowTestHost::sendSpectrumMouse(ActionArgs& args) {
+bool WindowActions::sendSpectrumMouse(ActionArgs& args) {
     const MouseKind* kind = mouseKind(args.text(1));
     if (!kind)
         return args.fail(QStringLiteral("argument 1 (kind) '%1' is not press, move, hover, "
@@ -327,7 +327,7 @@ bool WindowTestHost::sendSpectrumMouse(ActionArgs& args) {
     return true;
 }
 
-bool WindowTestHost::triggerSpectrumMenuEntry(ActionArgs& args) {
+bool WindowActions::triggerSpectrumMenuEntry(ActionArgs& args) {
     const std::optional<QPointF> place =
         args.numberPair(1, QStringLiteral("frequency"), QStringLiteral("level"));
     if (!place)

@@ -1,6 +1,6 @@
 // The test host's named queries: the application's state as text for scripts. Reading only;
 // a key that names nothing gives no value.
-#include "ui/window_test_host.h"
+#include "ui/window_queries.h"
 
 #include "core/app_settings.h"
 #include "core/device_model.h"
@@ -19,6 +19,7 @@
 #include "ui/generator_section.h"
 #include "ui/main_window_ui.h"
 #include "ui/marker_model.h"
+#include "ui/script_logs.h"
 #include "ui/spectrum_view.h"
 #include "ui/tool_windows.h"
 
@@ -30,7 +31,7 @@
 
 namespace {
 
-using Host = WindowTestHost;
+using Host = WindowQueries;
 
 // The text forms of the values.
 QString flag(bool on) {
@@ -92,7 +93,7 @@ QString hoverPlace(QPointF anchor) {
 
 } // namespace
 
-std::optional<QString> WindowTestHost::query(const QString& key) const {
+std::optional<QString> WindowQueries::query(const QString& key) const {
     using Reader = QString (*)(const Host&, const SweepConfig&);
     static const QHash<QString, Reader> kKeys{
         {QStringLiteral("connected"),
@@ -122,7 +123,7 @@ std::optional<QString> WindowTestHost::query(const QString& key) const {
              return ppb ? f0(*ppb) : QStringLiteral("?");
          }},
         {QStringLiteral("tracker.sent"),
-         [](const Host& h, const SweepConfig&) { return sentText(h.trackerSentLines); }},
+         [](const Host& h, const SweepConfig&) { return sentText(h.logs.trackerSentLines()); }},
         {QStringLiteral("model"),
          [](const Host& h, const SweepConfig&) { return modelName(h.w.session.analyzerInfo()); }},
         {QStringLiteral("version"),
@@ -130,7 +131,9 @@ std::optional<QString> WindowTestHost::query(const QString& key) const {
         {QStringLiteral("sweeps"),
          [](const Host& h, const SweepConfig&) { return f0(h.w.sweepCount); }},
         {QStringLiteral("sweeps.new"),
-         [](const Host& h, const SweepConfig&) { return f0(h.w.sweepCount - h.sweepsAtMark); }},
+         [](const Host& h, const SweepConfig&) {
+             return f0(h.w.sweepCount - h.logs.sweepsAtMark());
+         }},
         {QStringLiteral("scan"),
          [](const Host& h, const SweepConfig&) { return f0(int(h.w.session.scanMode())); }},
         {QStringLiteral("idle"),
@@ -153,13 +156,15 @@ std::optional<QString> WindowTestHost::query(const QString& key) const {
         {QStringLiteral("points"),
          [](const Host& h, const SweepConfig&) { return f0(h.w.ui.spectrum->trace(0).points); }},
         {QStringLiteral("sweepms"),
-         [](const Host& h, const SweepConfig&) { return f1(h.sweepMs); }},
+         [](const Host& h, const SweepConfig&) { return f1(h.logs.sweepMs()); }},
         {QStringLiteral("cyclems"),
-         [](const Host& h, const SweepConfig&) { return f1(h.cycleMs); }},
+         [](const Host& h, const SweepConfig&) { return f1(h.logs.cycleMs()); }},
         {QStringLiteral("messages"),
-         [](const Host& h, const SweepConfig&) { return h.messageLog.join(QLatin1Char('|')); }},
+         [](const Host& h, const SweepConfig&) {
+             return h.logs.messageLog().join(QLatin1Char('|'));
+         }},
         {QStringLiteral("sent"),
-         [](const Host& h, const SweepConfig&) { return sentText(h.sentLines); }},
+         [](const Host& h, const SweepConfig&) { return sentText(h.logs.sentLines()); }},
         {QStringLiteral("peak.hz"),
          [](const Host& h, const SweepConfig&) {
              const Trace& live = h.w.ui.spectrum->trace(0);
@@ -285,7 +290,7 @@ std::optional<QString> WindowTestHost::query(const QString& key) const {
     return std::nullopt;
 }
 
-std::optional<QString> WindowTestHost::generatorQuery(const QString& name) const {
+std::optional<QString> WindowQueries::generatorQuery(const QString& name) const {
     using Reader = QString (*)(const Host&, const GenConfig&);
     static const QHash<QString, Reader> kKeys{
         {QStringLiteral("on"), [](const Host&, const GenConfig& g) { return unknownOr(g.rfOn); }},
@@ -343,7 +348,7 @@ std::optional<QString> WindowTestHost::generatorQuery(const QString& name) const
 }
 
 // "marker" + n + "." + field, read on the live trace shown.
-QString WindowTestHost::markerQuery(const QString& key) const {
+QString WindowQueries::markerQuery(const QString& key) const {
     const int dot = int(key.indexOf(QLatin1Char('.')));
     const int n = key.mid(6, dot - 6).toInt(nullptr, 10); // not a number: 0
     const QString field = key.mid(dot + 1);
