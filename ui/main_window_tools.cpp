@@ -59,6 +59,8 @@ void MainWindow::setupScreen() {
     connect(screenWindow, &ScreenWindow::touchRequested, &session, &Session::touch);
     connect(&session, &Session::screen, screenWindow, &ScreenWindow::showImage);
     connect(&session, &Session::disconnected, screenWindow, &ScreenWindow::resetLive);
+    // A box ticked before connecting asked a device that was not there yet.
+    connect(&session, &Session::connected, screenWindow, &ScreenWindow::resumeLive);
     connect(screenWindow, &ScreenWindow::invertChanged, this,
             [this](bool on) { settings.screenInvert = on; });
 }
