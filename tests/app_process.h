@@ -15,16 +15,21 @@ struct AppRun {
     QString err;
 };
 
-// Runs the program headless in folder, which is also its home, and waits for it to end; a
-// file-size limit above 0 caps every file it writes.
-inline AppRun runApp(const QString& program, const QStringList& args, const QString& folder,
-                     int timeoutMs, qint64 fileSizeLimit = 0) {
-    QProcess process;
+// Sets process up to run the program headless in folder, which is also its home.
+inline void prepareApp(QProcess& process, const QString& folder) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), folder);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
+}
+
+// Runs the program headless in folder, which is also its home, and waits for it to end; a
+// file-size limit above 0 caps every file it writes.
+inline AppRun runApp(const QString& program, const QStringList& args, const QString& folder,
+                     int timeoutMs, qint64 fileSizeLimit = 0) {
+    QProcess process;
+    prepareApp(process, folder);
     if (fileSizeLimit > 0)
         limitFileSize(process, fileSizeLimit);
     process.start(program, args);

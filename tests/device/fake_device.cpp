@@ -41,6 +41,19 @@ void FakeDevice::answer(const QByteArray& command, const QList<QByteArray>& repl
     script.insert(command, reply);
 }
 
+const QList<QByteArray>& handshakeCommands() {
+    static const QList<QByteArray> commands = {"version",    "info",       "help",
+                                               "zero",       "sweep",      "ext_gain",
+                                               "level",      "modulation", "modulation ctcss",
+                                               "vbat_offset"};
+    return commands;
+}
+
+qsizetype handshakeEnd(const QList<QByteArray>& lines) {
+    const qsizetype last = lines.indexOf(handshakeCommands().last());
+    return last < 0 ? lines.size() : last + 1;
+}
+
 void FakeDevice::scriptTorviPlus() {
     answer("version", {"Brelix4_v1.4-341-g7a2c", "HW Version:V0.5.4 max2871"});
     answer("info", {"Brelix TORVI+ YQ407", "2019-2024 Copyright", "Platform: ChibiOS"});
@@ -63,6 +76,11 @@ void FakeDevice::answerScans(qint16 raw, int count, bool close) {
     scanRaw = raw;
     scanCount = count;
     scanClose = close;
+}
+
+QByteArray FakeDevice::sampleBytes(qint16 raw, int count) {
+    const char sample[] = {'x', char(quint16(raw) & 0xFF), char(quint16(raw) >> 8)};
+    return QByteArray(sample, sizeof sample).repeated(qMax(count, 0));
 }
 
 void FakeDevice::answerCapture(const QByteArray& payload) {
@@ -165,12 +183,7 @@ QByteArray FakeDevice::replyTo(const QByteArray& command) {
     if (scans && command.startsWith("scanraw ")) {
         const int asked = command.split(' ').value(3).toInt();
         const int n = scanCount >= 0 ? scanCount : asked;
-        QByteArray out = command + "\r\n{";
-        for (int i = 0; i < n; ++i) {
-            out += 'x';
-            out += char(quint16(scanRaw) & 0xFF);
-            out += char(quint16(scanRaw) >> 8);
-        }
+        const QByteArray out = command + "\r\n{" + sampleBytes(scanRaw, n);
         scanOpen = !scanClose;
         return scanClose ? out + "}ch> " : out;
     }

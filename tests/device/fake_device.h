@@ -11,6 +11,13 @@
 
 class QSocketNotifier;
 
+// The commands a link writes in its handshake with a device that answers as
+// FakeDevice::scriptTorviPlus() scripts it, in order, after the abort that follows opening.
+const QList<QByteArray>& handshakeCommands();
+// Where the handshake ends in the lines a device received: just past its last command, or
+// lines.size() while it still runs.
+qsizetype handshakeEnd(const QList<QByteArray>& lines);
+
 // A scripted device shell on the far side of a pseudo-terminal pair. The application opens
 // portName() as a serial port; the fake echoes each command line, prints its scripted
 // answer and the prompt "ch> ". Runs on the event loop of the thread that created it.
@@ -35,6 +42,8 @@ public:
     // n of them, or count when count >= 0; with close false the block stays open, as a
     // device still sweeping leaves it. "abort" then ends the block the way a device does.
     void answerScans(qint16 raw, int count = -1, bool close = true);
+    // Samples of a sweep block as a device sends them: count times 'x' and raw.
+    static QByteArray sampleBytes(qint16 raw, int count);
     // Answers a command only after a delay.
     void delay(const QByteArray& command, int ms) { delays.insert(command, ms); }
     // The replies of a Brelix Torvi+ with a recent firmware.
