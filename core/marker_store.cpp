@@ -4,6 +4,7 @@
 #include <QStringTokenizer>
 
 #include <cmath>
+#include <optional>
 
 void MarkerStore::add(double hz) {
     markers.append({hz, false});
@@ -84,23 +85,45 @@ void readOn(const Trace& trace, MarkerRow& row) {
         row.level = trace.levels[k];
 }
 
-} // namespace
+// The reference marker read on trace; none when every marker is a delta marker.
+std::optional<MarkerRow> readReference(const MarkerStore& store, const Trace& trace) {
+    const int ref = store.referenceIndex();
+    if (ref < 0)
+        return std::nullopt;
+    MarkerRow reference;
+    reference.hz = store.markers[ref].hz;
+    readOn(trace, reference);
+    return reference;
+}
 
-MarkerRow MarkerStore::readout(int i, const Trace& trace) const {
+// Row of marker m, the i-th, against the reference read on the same trace.
+MarkerRow rowOf(const Marker& m, int i, const Trace& trace,
+                const std::optional<MarkerRow>& reference) {
     MarkerRow row;
-    if (i < 0 || i >= markers.size())
-        return row;
-    const Marker& m = markers[i];
     row.name = (m.delta ? QStringLiteral("D") : QString()) + QString::number(i + 1);
     row.hz = m.hz;
     readOn(trace, row);
-    const int ref = referenceIndex();
-    if (m.delta && ref >= 0) {
-        MarkerRow reference;
-        reference.hz = markers[ref].hz;
-        readOn(trace, reference);
-        row.deltaHz = row.hz - reference.hz;
-        row.deltaLevel = row.level - reference.level;
+    if (m.delta && reference) {
+        row.deltaHz = row.hz - reference->hz;
+        row.deltaLevel = row.level - reference->level;
     }
     return row;
+}
+
+} // namespace
+
+MarkerRow MarkerStore::readout(int i, const Trace& trace) const {
+    if (i < 0 || i >= markers.size())
+        return MarkerRow();
+    const Marker& m = markers[i];
+    return rowOf(m, i, trace, m.delta ? readReference(*this, trace) : std::nullopt);
+}
+
+QList<MarkerRow> MarkerStore::readouts(const Trace& trace) const {
+    const std::optional<MarkerRow> reference = readReference(*this, trace);
+    QList<MarkerRow> rows;
+    rows.reserve(markers.size());
+    for (int i = 0; i < markers.size(); ++i)
+        rows.append(rowOf(markers[i], i, trace, reference));
+    return rows;
 }

@@ -49,6 +49,8 @@ struct MarkerStore {
 
     // Row of marker i (a valid index) read on trace.
     MarkerRow readout(int i, const Trace& trace) const;
+    // The rows of all markers, with the reference found and read once for all.
+    QList<MarkerRow> readouts(const Trace& trace) const;
 
     // Index of the reference marker, -1 when every marker is a delta marker.
     int referenceIndex() const;

@@ -51,6 +51,11 @@ void ScreenWindow::resetLive() {
     ui->captureButton->setEnabled(true);
 }
 
+void ScreenWindow::resumeLive() {
+    if (ui->remoteCheck->isChecked())
+        emit remoteRequested(true);
+}
+
 void ScreenWindow::setInverted(bool on) {
     ui->invertCheck->setChecked(on);
 }

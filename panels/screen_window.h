@@ -23,6 +23,8 @@ public:
     void showImage(const QImage& image);
     // Leaves live mode without asking the device (it has gone).
     void resetLive();
+    // A new connection: a ticked box asks for live mode again, as its tick did.
+    void resumeLive();
     // As the user's click on "invertCheck".
     void setInverted(bool on);
     ScreenView* view() const;

@@ -142,10 +142,11 @@ void MainWindow::refreshMarkers() {
     const double res = hasLevels(live) ? live.step() : 1.0;
     const LevelUnit levelUnit = LevelUnit(unit);
 
-    QList<MarkerRow> rows;
+    const QList<MarkerRow> rows = store.readouts(live);
     QList<MarkerLabel> labels;
-    for (int i = 0; i < store.markers.size(); ++i) {
-        const MarkerRow row = store.readout(i, live);
+    labels.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const MarkerRow& row = rows[i];
         QString line;
         if (std::isnan(row.deltaLevel)) {
             line = QStringLiteral("%1: %2  %3")
@@ -158,7 +159,6 @@ void MainWindow::refreshMarkers() {
                             row.deltaLevel >= 0 ? QStringLiteral("+") : QString(),
                             QString::number(row.deltaLevel, 'f', 1));
         }
-        rows.append(row);
         labels.append(MarkerLabel{row.hz, row.level, row.name, line, i == store.selected});
     }
     ui->spectrum->setMarkers(labels);

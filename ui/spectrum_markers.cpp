@@ -45,6 +45,8 @@ MarkerOverlay* SpectrumView::addMarkerLayer() {
 
 void SpectrumView::setMarkers(const QList<MarkerLabel>& list) {
     markers = list;
+    markerPaint.trim(int(markers.size()));
+    readoutWidth = -1;
     replot(rpQueuedReplot);
 }
 
@@ -79,7 +81,7 @@ QList<MarkerLabelBox> SpectrumView::markerLabels() const {
             double y = r.top() + kTopClearance;
             if (hasLevel)
                 y = py > r.bottom() ? r.bottom() : std::max(py, r.top() + kTopClearance);
-            const QSizeF size = tagSize(fm, m.name);
+            const QSizeF size = markerPaint.tagSize(font(), m.name);
             const QRectF tag(x - size.width() / 2, y - kTagGap - size.height(), size.width(),
                              size.height());
             boxes.append({m.name, keepInside(tag, r), m.selected ? theme.selected : theme.marker, x,
@@ -125,13 +127,17 @@ void SpectrumView::drawMarkers(QCPPainter* painter) {
             painter->drawLine(QPointF(b.x, r.top()), QPointF(b.x, r.bottom()));
         }
         if (b.kind != MarkerLabelBox::NoLevel)
-            drawMarkerGlyph(painter, b.kind != MarkerLabelBox::Min, b.colour,
-                            b.kind == MarkerLabelBox::Level, b.x, b.y);
+            markerPaint.drawGlyph(painter, b.kind != MarkerLabelBox::Min, b.colour,
+                                  b.kind == MarkerLabelBox::Level, b.x, b.y);
         painter->setPen(Qt::NoPen);
         painter->setBrush(tagBackground);
         painter->drawRect(b.rect);
         painter->setPen(b.colour);
-        painter->drawText(b.rect, Qt::AlignCenter, b.text);
+        // A marker's name is the same frame after frame; the max and min texts are not.
+        if (b.kind == MarkerLabelBox::Level || b.kind == MarkerLabelBox::NoLevel)
+            markerPaint.drawName(painter, b.rect, b.text);
+        else
+            painter->drawText(b.rect, Qt::AlignCenter, b.text);
     }
 
     const QRect rr = readoutRect();
@@ -144,6 +150,9 @@ void SpectrumView::drawMarkers(QCPPainter* painter) {
     painter->drawRect(rr);
     const QFontMetrics fm(font());
     for (int i = 0; i < markers.size(); ++i) {
+        // The box grows with every marker, the plot does not: lines below it show nothing.
+        if (rr.top() + i * fm.height() > r.bottom() + fm.height())
+            break;
         painter->setPen(markers[i].selected ? theme.selected : theme.text);
         painter->drawText(QPointF(rr.left() + 5, rr.top() + fm.ascent() + i * fm.height() + 3),
                           markers[i].text);
@@ -168,9 +177,14 @@ QRect SpectrumView::readoutRect() const {
     if (!view.markerText || !view.showMarkers || markers.isEmpty())
         return QRect();
     const QFontMetrics fm(font());
-    int w = 0;
-    for (const MarkerLabel& m : markers)
-        w = std::max(w, fm.horizontalAdvance(m.text));
+    // Asked for by every paint and hover placement; the texts change only with the markers.
+    if (readoutWidth < 0 || !(readoutFont == font())) {
+        readoutFont = font();
+        readoutWidth = 0;
+        for (const MarkerLabel& m : markers)
+            readoutWidth = std::max(readoutWidth, fm.horizontalAdvance(m.text));
+    }
+    const int w = readoutWidth;
     const int offset = legend->visible() ? legend->outerRect().height() + 12 : 6;
     const QRect r = axisRect()->rect();
     return QRect(r.right() - w - 14, r.top() + offset, w + 10,

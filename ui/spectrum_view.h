@@ -4,9 +4,11 @@
 #include "core/trace_math.h"
 #include "core/value_records.h"
 #include "ui/marker_label.h"
+#include "ui/marker_paint_cache.h"
 
 #include <qcustomplot.h>
 
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -160,6 +162,10 @@ private:
     QCPRange dragXRange{0, 0};
     QCPRange dragYRange{0, 0};
     QList<MarkerLabel> markers;
+    // Prepared once for the layout and the paint of every frame.
+    mutable MarkerPaintCache markerPaint;
+    mutable int readoutWidth = -1; // widest readout line in readoutFont, -1 until measured
+    mutable QFont readoutFont;
     int dragMarker = -1;
     MarkerOverlay* overlay = nullptr;
 };

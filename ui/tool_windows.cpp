@@ -65,6 +65,8 @@ void ToolWindows::setupScreen() {
     connect(screenWindow_, &ScreenWindow::touchRequested, &session, &Session::touch);
     connect(&session, &Session::screen, screenWindow_, &ScreenWindow::showImage);
     connect(&session, &Session::disconnected, screenWindow_, &ScreenWindow::resetLive);
+    // A box ticked before connecting asked a device that was not there yet.
+    connect(&session, &Session::connected, screenWindow_, &ScreenWindow::resumeLive);
     connect(screenWindow_, &ScreenWindow::invertChanged, this,
             [this](bool on) { settings.screenInvert = on; });
 }

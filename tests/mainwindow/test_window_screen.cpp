@@ -58,6 +58,7 @@ private slots:
     void liveModeFollowsTheDevice();
     void touchOutsideLiveModeCapturesAfter();
     void disconnectionEndsLiveMode();
+    void liveModeTickedBeforeConnecting();
     void storedInversionAndGeometry();
 };
 
@@ -172,6 +173,35 @@ void TestWindowScreen::disconnectionEndsLiveMode() {
     QVERIFY(t.captureButton()->isEnabled());
     QCOMPARE(requests.count(), 0);
     QCOMPARE(t.view()->currentImage().size(), QSize(480, 320));
+}
+
+// A box ticked while no device is there starts the stream with the connection, each time;
+// a box cleared by a lost connection starts nothing at the next one.
+void TestWindowScreen::liveModeTickedBeforeConnecting() {
+    ScreenFixture t;
+    t.open();
+    t.showScreen();
+    for (int round = 1; round <= 2; ++round) {
+        t.remote()->click();
+        QVERIFY(t.remote()->isChecked());
+        t.connectTo("sim:torvi");
+        QTRY_COMPARE_WITH_TIMEOUT(t.sent(QStringLiteral("refresh rle")), round, 5000);
+        const int before = t.window()->updateCount();
+        QTRY_VERIFY_WITH_TIMEOUT(t.window()->updateCount() >= before + 5, 5000);
+        QVERIFY(t.remote()->isChecked());
+        QVERIFY(!t.captureButton()->isEnabled());
+        t.ui().connectButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!t.f.session().analyzerOpen(), kConnectMs);
+        QVERIFY(!t.remote()->isChecked());
+    }
+
+    t.connectTo("sim:torvi");
+    // The capture queues behind anything the connection asked for.
+    const int before = t.window()->updateCount();
+    t.captureButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(t.window()->updateCount(), before + 1, 5000);
+    QCOMPARE(t.sent(QStringLiteral("refresh rle")), 2);
+    QVERIFY(!t.remote()->isChecked());
 }
 
 void TestWindowScreen::storedInversionAndGeometry() {

@@ -226,6 +226,10 @@ void TestScreenWindow::liveMode_data() {
         << QStringList{"check", "reset"} << QList<bool>{true} << false;
     QTest::newRow("reset, then live again")
         << QStringList{"check", "reset", "check"} << QList<bool>{true, true} << true;
+    QTest::newRow("a new connection asks again while checked")
+        << QStringList{"check", "resume"} << QList<bool>{true, true} << true;
+    QTest::newRow("a new connection asks nothing while unchecked")
+        << QStringList{"check", "reset", "resume"} << QList<bool>{true} << false;
 }
 
 void TestScreenWindow::liveMode() {
@@ -244,6 +248,8 @@ void TestScreenWindow::liveMode() {
             w.window.show();
         else if (step == "reset")
             w.window.resetLive();
+        else if (step == "resume")
+            w.window.resumeLive();
     }
     QCOMPARE(flagsOf(spy), requests);
     QCOMPARE(w.remote->isChecked(), live);

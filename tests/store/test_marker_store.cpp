@@ -137,14 +137,18 @@ private slots:
         QFETCH(int, index);
         QFETCH(Trace, trace);
         MarkerStore s = storeOf(markers);
-        const MarkerRow row = s.readout(index, trace);
-        QTEST(row.name, "name");
-        QTEST(row.hz, "hz");
         QFETCH(double, level);
         QFETCH(double, deltaLevel);
-        QVERIFY(sameLevel(row.level, level));
-        QTEST(row.deltaHz, "deltaHz");
-        QVERIFY(sameLevel(row.deltaLevel, deltaLevel));
+        // One marker alone, and among the rows of all.
+        const QList<MarkerRow> rows = s.readouts(trace);
+        QCOMPARE(rows.size(), markers.size());
+        for (const MarkerRow& row : {s.readout(index, trace), rows[index]}) {
+            QTEST(row.name, "name");
+            QTEST(row.hz, "hz");
+            QVERIFY(sameLevel(row.level, level));
+            QTEST(row.deltaHz, "deltaHz");
+            QVERIFY(sameLevel(row.deltaLevel, deltaLevel));
+        }
         QVERIFY(s.readout(int(markers.size()), trace).name.isEmpty()); // no such marker
     }
 

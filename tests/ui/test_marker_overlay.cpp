@@ -36,6 +36,7 @@ private slots:
     void markersOffOrOutOfRange();
     void maxAndMinTags();
     void readoutBoxFollowsLegend();
+    void readoutBoxTallerThanThePlot();
     void paintedGlyphs();
     void hoverAvoidsMarkerTexts();
 };
@@ -181,6 +182,16 @@ void TestMarkerOverlay::readoutBoxFollowsLegend() {
     const int w = fm.horizontalAdvance(list[1].text);
     QCOMPARE(view->readoutRect(),
              QRect(r.right() - w - 14, r.top() + 6, w + 10, 2 * fm.height() + 6));
+    // The box follows new texts and a new font.
+    list[0].text = list[1].text + QStringLiteral(", and longer still");
+    view->setMarkers(list);
+    QCOMPARE(view->readoutRect().width(), fm.horizontalAdvance(list[0].text) + 10);
+    QFont larger = view->font();
+    larger.setPointSize(larger.pointSize() + 6);
+    view->setFont(larger);
+    QCOMPARE(view->readoutRect().width(),
+             QFontMetrics(larger).horizontalAdvance(list[0].text) + 10);
+    view->setFont(QFont());
 
     view->setTrace(0, flatTrace(100e6, 200e6, 11, -70));
     view->setTrace(1, flatTrace(100e6, 200e6, 11, -80));
@@ -188,6 +199,22 @@ void TestMarkerOverlay::readoutBoxFollowsLegend() {
     QVERIFY(view->legend->visible());
     QCOMPARE(view->readoutRect().top(),
              view->axisRect()->rect().top() + view->legend->outerRect().height() + 12);
+}
+
+// Lines below the plot are not painted; those down to its bottom are.
+void TestMarkerOverlay::readoutBoxTallerThanThePlot() {
+    QList<MarkerLabel> list;
+    for (int i = 1; i <= 300; ++i)
+        list.append(marker(100e6 + i * 1e5, kNaN, QString::number(i)));
+    auto view = viewWith(list, [](ViewSettings& v) { v.markerText = true; });
+    Theme t;
+    t.text = QColor(255, 128, 32);
+    view->setTheme(t);
+    const QRect r = view->axisRect()->rect();
+    const QRect rr = view->readoutRect();
+    QVERIFY(rr.bottom() > r.bottom() + 1000);
+    const QRect lowest(rr.left(), r.bottom() - 20, rr.width(), 20);
+    QVERIFY(countColour(view->renderImage(QString()), lowest, t.text) > 10);
 }
 
 void TestMarkerOverlay::paintedGlyphs() {
