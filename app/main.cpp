@@ -59,14 +59,15 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     const QString iniPath = parser.isSet(ini) ? parser.value(ini) : defaultSettingsPath();
-    QString error;
-    if (!disarmSettingsFile(iniPath, error))
-        qWarning().noquote() << QStringLiteral("Cannot save %1: %2").arg(iniPath, error);
-    setCurrentLanguage(chooseLanguage(parser, lang, iniPath));
+    const DisarmedSettings settingsToRead(iniPath);
+    if (!settingsToRead.error().isEmpty())
+        qWarning().noquote()
+            << QStringLiteral("Cannot save %1: %2").arg(iniPath, settingsToRead.error());
+    setCurrentLanguage(chooseLanguage(parser, lang, settingsToRead.readPath()));
     const bool simulator =
         parser.isSet(sim) || parser.value(port).startsWith(QStringLiteral("sim:"));
 
-    MainWindow window(simulator, iniPath);
+    MainWindow window(simulator, iniPath, settingsToRead.readPath());
     retranslateWidgets(&window);
     window.show();
     if (parser.isSet(port))

@@ -22,7 +22,12 @@
 #include <cmath>
 
 MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath), simulator(sim) {
+    : MainWindow(sim, iniPath, iniPath, parent) {}
+
+MainWindow::MainWindow(bool sim, const QString& iniPath, const QString& iniReadPath,
+                       QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath),
+      iniReadPath(iniReadPath), simulator(sim) {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(1, 1);
     createStatusLabels();

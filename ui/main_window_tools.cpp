@@ -79,7 +79,7 @@ QList<std::pair<QString, QWidget*>> MainWindow::toolGeometryKeys() const {
 
 // A missing key gives empty bytes, which leave the default placement.
 void MainWindow::restoreToolGeometry() {
-    const QSettings file(iniPath, QSettings::IniFormat);
+    const QSettings file(iniReadPath, QSettings::IniFormat);
     for (const auto& [key, window] : toolGeometryKeys())
         window->restoreGeometry(file.value(key).toByteArray());
 }
