@@ -1,3 +1,4 @@
+#include "app/termination_signals.h"
 #include "autotest/auto_test.h"
 #include "core/app_settings.h"
 #include "core/settings_file.h"
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
     parser.addOptions({sim, port, ini, script, out, lang});
     parser.process(app);
 
+    // Watched from here on, so a signal that comes while the window is built still closes it.
+    TerminationSignals termination;
+    QString error;
+    if (!termination.install(error))
+        qWarning().noquote() << QStringLiteral("Cannot watch termination signals: %1").arg(error);
+
     const QString iniPath = parser.isSet(ini) ? parser.value(ini) : defaultSettingsPath();
     const DisarmedSettings settingsToRead(iniPath);
     if (!settingsToRead.error().isEmpty())
@@ -68,6 +75,9 @@ int main(int argc, char** argv) {
         parser.isSet(sim) || parser.value(port).startsWith(QStringLiteral("sim:"));
 
     MainWindow window(simulator, iniPath, settingsToRead.readPath());
+    // As Exit: the settings are saved, a running script logs its verdict, and the devices get
+    // their farewell lines when the window goes after the loop.
+    QObject::connect(&termination, &TerminationSignals::closeRequested, &window, &QWidget::close);
     retranslateWidgets(&window);
     window.show();
     if (parser.isSet(port))

@@ -89,6 +89,7 @@ QIODevice* DeviceLink::openSimulator(const QString& port) {
         sim->setPpb(*ppb);
     if (port.contains(QLatin1String(":gen")))
         sim->startGenerator();
+    connect(sim, &SimTransport::restartedIntoDfu, this, &DeviceLink::simulatorRestartedIntoDfu);
     sim->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     return sim;
 }

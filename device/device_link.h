@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -128,7 +129,13 @@ signals:
     void traffic(bool sent, QString text, bool user);
     void message(QString text);
     void trackerStopped();
+    // A tracking generator, while its output is on for tracking, refused a setting that
+    // tracking needs, or got no reply to a command.
+    void trackerRefused(QByteArray command);
+    void trackerUnanswered();
     void trackerAligned(double ppb, bool measured);
+    // A simulated analyser received "reset dfu", however it was sent.
+    void simulatorRestartedIntoDfu();
 
 public slots:
     void open(QString port);
@@ -168,6 +175,8 @@ private:
     // generator batches, whose refused or lost commands go back to the generator pump.
     void queueChecked(const QList<QByteArray>& commands);
     void queueChecked(const GeneratorBatch& batch);
+    // Command index of batch, its answer checked as queueChecked does.
+    Cmd generatorCommand(const std::shared_ptr<const GeneratorBatch>& batch, qsizetype index);
     void pump();
     void pumpStep();
     void dispatch(Cmd cmd);
@@ -208,11 +217,15 @@ private:
     void finishTrackPoint(int doneSeq, bool ok, const QStringList& lines);
     void stopTracking(bool restore);
     void onTrackerClosed();
+    // The tracker failed the scan: it stops with why, unless it is off already.
+    void stopTrackedScan(const QString& why);
 
     // Tracking generator side, reached only through the analyzer's TrackerPort.
     friend class TrackerPort;
     bool trackerReady() const;
     void tune(double hz, bool setLevel, bool withSweep, std::function<void(bool ok)> done);
+    // A refused setting that tracking needs: the output goes off and the analyzer stops.
+    void checkTrackerRefusal(const QByteArray& text);
     void releaseTracker(bool on, double level, double hz);
     // The output off at its last frequency and level.
     void releaseOutput();

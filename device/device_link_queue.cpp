@@ -2,6 +2,7 @@
 
 #include "core/device_identity.h"
 #include "core/device_model.h"
+#include "core/device_text.h"
 
 #include <QRegularExpression>
 
@@ -32,11 +33,16 @@ void DeviceLink::queueChecked(const QList<QByteArray>& commands) {
 void DeviceLink::queueChecked(const GeneratorBatch& batch) {
     const auto shared = std::make_shared<const GeneratorBatch>(batch);
     for (qsizetype i = 0; i < batch.commands.size(); ++i)
-        commandQueue.append(
-            textCommand(batch.commands[i], [this, shared, i](bool ok, const QStringList& lines) {
-                checkGeneratorReply(ok, lines, *shared, i);
-            }));
+        commandQueue.append(generatorCommand(shared, i));
     pump();
+}
+
+DeviceLink::Cmd DeviceLink::generatorCommand(const std::shared_ptr<const GeneratorBatch>& batch,
+                                             qsizetype index) {
+    return textCommand(batch->commands[index],
+                       [this, batch, index](bool ok, const QStringList& lines) {
+                           checkGeneratorReply(ok, lines, *batch, index);
+                       });
 }
 
 bool DeviceLink::isRefusal(const QStringList& lines) {
@@ -47,8 +53,8 @@ bool DeviceLink::isRefusal(const QStringList& lines) {
 bool DeviceLink::checkRefusal(const QStringList& lines, const QByteArray& text) {
     if (!isRefusal(lines))
         return false;
-    emit message(
-        QStringLiteral("Brelix refused '%1': %2").arg(QString::fromLatin1(text), lines.value(0)));
+    emit message(QStringLiteral("Brelix refused '%1': %2")
+                     .arg(QString::fromLatin1(text), deviceTextInMessage(lines.value(0))));
     return true;
 }
 
@@ -57,11 +63,12 @@ void DeviceLink::checkGeneratorReply(bool ok, const QStringList& lines, const Ge
     const QByteArray& text = batch.commands[index];
     if (checkRefusal(lines, text)) {
         // The device still holds what it held: the mirror and the record say so.
-        if (!info.model)
-            return;
-        if (const std::optional<GenConfig> held =
-                generatorPump.refused(text, batch.before[index], batch.epoch, *info.model))
-            emit generatorAdopted(*held);
+        if (info.model) {
+            if (const std::optional<GenConfig> held =
+                    generatorPump.refused(text, batch.before[index], batch.epoch, *info.model))
+                emit generatorAdopted(*held);
+        }
+        checkTrackerRefusal(text);
         return;
     }
     if (!ok && generatorPump.isGenerating())
@@ -177,6 +184,9 @@ void DeviceLink::onReplyTimeout() {
     std::optional<CommandQueue::Finished> lost = commandQueue.finish();
     const bool givesUp = commandQueue.noteLost();
     startDrain();
+    // Whatever follows, the tracker may not be tuned: the tracking scan stops first.
+    if (tracking.servesAsTracker() && shell.isTrackerOutputOn())
+        emit trackerUnanswered();
     if (lost->cmd.done)
         lost->cmd.done(false, lost->lines);
     // Nothing it says reads as an answer any more: give up as the handshake does.

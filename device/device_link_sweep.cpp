@@ -1,5 +1,7 @@
 #include "device/device_link.h"
 
+#include "core/device_text.h"
+
 void DeviceLink::setScan(ScanMode mode) {
     if (mode != Off && mode != Once && mode != Continuous)
         return;
@@ -69,7 +71,9 @@ void DeviceLink::startSweep() {
 }
 
 void DeviceLink::onSamples(const QList<qint16>& samples) {
-    if (!sweepInFlight())
+    // Samples beyond the block's points are neither kept nor a sign of an answer: a block
+    // that never ends then times out as a lost reply.
+    if (!sweepInFlight() || !sweep.awaitsSamples())
         return;
     // A long sweep times out only when the samples stop coming.
     commandQueue.extendReply();
@@ -103,7 +107,7 @@ void DeviceLink::onBlockEnd(int count) {
 void DeviceLink::finishPiece(int donePiece, int doneSeq, const QStringList& lines) {
     switch (sweep.finishPiece(donePiece, doneSeq, lines)) {
     case SweepAssembler::PieceEnd::Failed:
-        emit message(QStringLiteral("Scan failed: ") + lines.join(QLatin1Char(' ')));
+        emit message(QStringLiteral("Scan failed: ") + deviceTextInMessage(lines));
         applyScan(Off);
         break;
     case SweepAssembler::PieceEnd::NextPiece:

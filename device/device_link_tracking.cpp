@@ -3,6 +3,7 @@
 #include "device/device_link.h"
 
 #include "core/device_model.h"
+#include "core/device_text.h"
 
 void DeviceLink::setTracker(DeviceLink* other) {
     tracking.tracker().attach(other);
@@ -22,20 +23,28 @@ void DeviceLink::setTracker(DeviceLink* other) {
         },
         Qt::QueuedConnection);
     connect(other, &DeviceLink::closed, this, &DeviceLink::onTrackerClosed);
-    connect(other, &DeviceLink::trackerStopped, this, [this] {
-        if (scanMode != Off) {
-            emit message(QStringLiteral("Scan stopped on the tracking generator"));
-            applyScan(Off);
-        }
+    connect(other, &DeviceLink::trackerStopped, this,
+            [this] { stopTrackedScan(QStringLiteral("Scan stopped on the tracking generator")); });
+    connect(other, &DeviceLink::trackerRefused, this, [this](const QByteArray& command) {
+        stopTrackedScan(QStringLiteral("Tracking generator refused: ") +
+                        QString::fromLatin1(command));
+    });
+    connect(other, &DeviceLink::trackerUnanswered, this, [this] {
+        stopTrackedScan(QStringLiteral("No reply from the tracking generator: scan stopped"));
     });
 }
 
 void DeviceLink::onTrackerClosed() {
     tracking.alignment().forget();
-    if (scanMode != Off && tracking.isOn()) {
-        emit message(QStringLiteral("Tracking generator lost: scan stopped"));
-        applyScan(Off);
-    }
+    if (tracking.isOn())
+        stopTrackedScan(QStringLiteral("Tracking generator lost: scan stopped"));
+}
+
+void DeviceLink::stopTrackedScan(const QString& why) {
+    if (scanMode == Off)
+        return;
+    emit message(why);
+    applyScan(Off);
 }
 
 void DeviceLink::setTracking(TrackConfig t) {
@@ -79,8 +88,7 @@ void DeviceLink::onPointTuned(int doneSeq, TrackingDriver::Retune retune, bool o
         return;
     if (!ok) {
         tracking.endWait();
-        emit message(QStringLiteral("No reply from the tracking generator: scan stopped"));
-        applyScan(Off);
+        stopTrackedScan(QStringLiteral("No reply from the tracking generator: scan stopped"));
         return;
     }
     if (!tracking.settle(retune))
@@ -109,7 +117,7 @@ void DeviceLink::finishTrackPoint(int doneSeq, bool ok, const QStringList& lines
             applyScan(Off);
         break;
     case TrackingDriver::PointEnd::Failed:
-        emit message(QStringLiteral("Scan failed: ") + lines.join(QLatin1Char(' ')));
+        emit message(QStringLiteral("Scan failed: ") + deviceTextInMessage(lines));
         applyScan(Off);
         break;
     case TrackingDriver::PointEnd::Stale:
@@ -136,25 +144,43 @@ bool DeviceLink::trackerReady() const {
 }
 
 void DeviceLink::tune(double hz, bool setLevel, bool withSweep, std::function<void(bool ok)> done) {
-    QList<QByteArray> texts;
+    GeneratorBatch batch;
     if (info.model)
-        texts = generatorPump.tuneTo(hz, setLevel, info);
-    if (withSweep)
-        texts << "sweep";
-    if (texts.isEmpty()) {
+        batch = generatorPump.tuneTo(hz, setLevel, info);
+    if (withSweep) {
+        batch.commands << "sweep";
+        batch.before << generatorPump.mirror();
+    }
+    if (batch.commands.isEmpty()) {
         done(true);
         return;
     }
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        Cmd cmd = textCommand(texts[i]);
+    // Refused and lost retunes go back to the generator pump like any generator command.
+    const auto shared = std::make_shared<const GeneratorBatch>(batch);
+    for (qsizetype i = 0; i < batch.commands.size(); ++i) {
+        Cmd cmd = generatorCommand(shared, i);
         cmd.tuning = true;
-        if (i + 1 == texts.size()) {
-            cmd.done = [done = std::move(done)](bool ok, const QStringList&) { done(ok); };
-            queue(std::move(cmd));
-        } else {
+        if (i + 1 < batch.commands.size()) {
             commandQueue.append(std::move(cmd));
+            continue;
         }
+        cmd.done = [check = std::move(cmd.done), done = std::move(done)](bool ok,
+                                                                         const QStringList& lines) {
+            check(ok, lines);
+            done(ok);
+        };
+        queue(std::move(cmd));
     }
+}
+
+void DeviceLink::checkTrackerRefusal(const QByteArray& text) {
+    if (!tracking.servesAsTracker() || !shell.isTrackerOutputOn() ||
+        !TrackingDriver::needsSetting(text))
+        return;
+    // Off where the device is: a release to the tracking settings would ask again.
+    shell.setTrackerOutputOn(false);
+    generatorPump.switchOutputOff();
+    emit trackerRefused(text);
 }
 
 void DeviceLink::releaseTracker(bool on, double level, double hz) {

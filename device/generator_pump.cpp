@@ -44,21 +44,24 @@ void GeneratorPump::serveAsTracker(const DeviceInfo& info, const TrackConfig& t,
     genConfig = trackerGenConfig(genConfig, info, t, outputOn, hz, dbm);
 }
 
-QList<QByteArray> GeneratorPump::tuneTo(double hz, bool setLevel, const DeviceInfo& info) {
+GeneratorBatch GeneratorPump::tuneTo(double hz, bool setLevel, const DeviceInfo& info) {
     genConfig.freqHz = hz;
     genConfig = normalizeGenConfig(genConfig, info);
     const std::pair<qint64, qint64> cw{std::llround(genConfig.freqHz), 0};
-    QList<QByteArray> out;
+    GeneratorBatch batch;
+    batch.epoch = mirrorEpoch;
     if (generatorMirror.frequency == cw)
-        return out; // the level stays too, whatever setLevel says
+        return batch; // the level stays too, whatever setLevel says
+    batch.commands << "sweep cw " + QByteArray::number(cw.first);
+    batch.before << generatorMirror;
     generatorMirror.frequency = cw;
-    out << "sweep cw " + QByteArray::number(cw.first);
     if (setLevel) {
         const double level = genConfig.levelDbm - genConfig.extGainDb;
+        batch.commands << "level " + QByteArray::number(level, 'g', 10);
+        batch.before << generatorMirror;
         generatorMirror.levelDbm = level;
-        out << "level " + QByteArray::number(level, 'g', 10);
     }
-    return out;
+    return batch;
 }
 
 bool GeneratorPump::isApplied(const DeviceModel& model) const {

@@ -60,7 +60,10 @@ public:
                         double dbm);
     // A tracking generator retunes to hz: "sweep cw" when the device holds another frequency,
     // then "level" when setLevel; the mirror holds both from now on.
-    QList<QByteArray> tuneTo(double hz, bool setLevel, const DeviceInfo& info);
+    GeneratorBatch tuneTo(double hz, bool setLevel, const DeviceInfo& info);
+    // A tracking generator's output goes off where the device is: a release to the tracking
+    // settings would ask again for one that the device refused.
+    void switchOutputOff() { genConfig.rfOn = false; }
     // The device holds every generator setting of the record.
     bool isApplied(const DeviceModel& model) const;
 

@@ -3,6 +3,7 @@
 #include "core/device_identity.h"
 #include "core/device_model.h"
 #include "core/device_replies.h"
+#include "core/device_text.h"
 #include "core/sweep_normalize.h"
 
 #include <cmath>
@@ -19,7 +20,8 @@ void DeviceLink::handshake() {
         info.info = lines.join(QLatin1Char('\n'));
         info.model = ok ? detectModel(info.info, info.version) : nullptr;
         if (!info.model) {
-            shutdown(QStringLiteral("No Brelix on %1 %2").arg(info.port, info.version));
+            shutdown(QStringLiteral("No Brelix on %1 %2")
+                         .arg(info.port, deviceTextInMessage(info.version)));
             return;
         }
         const QString code = parseHardwareCode(lines);

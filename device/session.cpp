@@ -108,6 +108,8 @@ void Session::connectRelays() {
     connect(analyzer, &DeviceLink::screen, this, &Session::screen);
     connect(analyzer, &DeviceLink::traffic, this, &Session::traffic);
     connect(analyzer, &DeviceLink::message, this, &Session::message);
+    connect(analyzer, &DeviceLink::simulatorRestartedIntoDfu, this,
+            &Session::simulatorRestartedIntoDfu);
 
     connect(tracker, &DeviceLink::opened, this, &Session::onTrackerOpened);
     connect(tracker, &DeviceLink::closed, this, [this](const QString& reason) {

@@ -115,6 +115,8 @@ signals:
     void screen(QImage img);
     void traffic(bool sent, QString text, bool user);
     void message(QString text);
+    // The simulated analyser was told "reset dfu" (from the console, a script or a window).
+    void simulatorRestartedIntoDfu();
 
 private:
     void connectRelays();

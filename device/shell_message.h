@@ -19,7 +19,7 @@ struct ShellMessage {
         Prompt = 2,       // "ch> "
         Samples = 3,      // raw values of a sweep block, in arrival order
         BlockEnd = 4,     // '}' of a sweep block; count = samples since '{'
-        CaptureData = 5,  // a complete screen capture
+        CaptureData = 5,  // a screen capture; an RLE8 one given up holds what arrived
         ScreenUpdate = 6, // a complete remote-screen update
     };
 

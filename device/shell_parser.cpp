@@ -37,6 +37,15 @@ ShellMessage textMessage(ShellMessage::Kind kind, QByteArray text) {
     return m;
 }
 
+// An RLE8 capture as received: its header and blocks.
+ShellMessage rleCapture(QByteArray blocks) {
+    ShellMessage m;
+    m.kind = ShellMessage::CaptureData;
+    m.data = std::move(blocks);
+    m.rle = true;
+    return m;
+}
+
 // The Line reported in place of an over-long one.
 QByteArray cutShort(const char* text) {
     return QByteArray(text, kCutShortBytes) + "...";
@@ -272,6 +281,10 @@ bool ShellParser::stepBlock(QList<ShellMessage>& out) {
         return false;
     const int length = readU16(at());
     if (length > kMaxBlock) {
+        // A capture given up leaves as what arrived of it, so the link reports it as bad; the
+        // prompt after a capture cut short between its rows reads as such a length.
+        if (!streamRle)
+            out.append(rleCapture(std::move(blocks)));
         state = Text; // read on as text
         streamRle = false;
         blocks.clear();
@@ -291,11 +304,7 @@ bool ShellParser::stepBlock(QList<ShellMessage>& out) {
         return true;
     }
     if (--rowsLeft <= 0) {
-        ShellMessage m;
-        m.kind = ShellMessage::CaptureData;
-        m.data = std::move(blocks);
-        m.rle = true;
-        out.append(m);
+        out.append(rleCapture(std::move(blocks)));
         blocks.clear();
         state = Text;
     }

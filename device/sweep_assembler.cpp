@@ -85,6 +85,7 @@ void SweepAssembler::completeFrame() {
 
 void SweepAssembler::beginBlock(int points, bool collect) {
     expectedPoints = points;
+    blockSamples = 0;
     // A block fills its own points only: extra samples never land on the next ones.
     blockLimit = std::clamp(qsizetype(sweepFrame.filled) + points, qsizetype(0),
                             sweepFrame.trace.levels.size());
@@ -98,6 +99,7 @@ QList<double> SweepAssembler::takeCollected() {
 }
 
 bool SweepAssembler::takeSamples(const QList<qint16>& samples, int zeroLevel) {
+    blockSamples += samples.size();
     if (collecting) {
         for (const qint16 raw : samples) {
             if (collected.size() >= expectedPoints)

@@ -53,6 +53,8 @@ public:
     // A sweep block of this many points is about to arrive; with collect its levels are kept
     // aside for takeCollected instead of filling the frame.
     void beginBlock(int points, bool collect);
+    // Fewer samples than the block in flight asked for have arrived: more are awaited.
+    bool awaitsSamples() const { return blockSamples < expectedPoints; }
     // Samples of the block in flight, with the device's zero level; true when a partial frame
     // is due (more than kPartialFrameMs since the last one).
     bool takeSamples(const QList<qint16>& samples, int zeroLevel);
@@ -80,7 +82,8 @@ private:
     SweepFrame sweepFrame;
     int piece = -1; // -1: no sweep running
     int expectedPoints = 0;
-    qsizetype blockLimit = 0; // the block in flight fills the frame up to here
+    qsizetype blockSamples = 0; // samples of the block in flight so far
+    qsizetype blockLimit = 0;   // the block in flight fills the frame up to here
     bool abortSent = false;
     bool collecting = false;
     QList<double> collected;

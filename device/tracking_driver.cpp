@@ -23,6 +23,17 @@ void TrackingDriver::trackerIdentified() {
     align.reset();
 }
 
+bool TrackingDriver::needsSetting(const QByteArray& command) {
+    const QList<QByteArray> words = command.split(' ');
+    const QByteArray w0 = words.value(0);
+    const QByteArray w1 = words.value(1);
+    if (w0 == "output")
+        return w1 != "on" && w1 != "off"; // the path, not the RF switch
+    if (w0 == "sweep")
+        return w1 == "cw" || w1.isEmpty();
+    return w0 == "mode" || w0 == "level";
+}
+
 bool TrackingDriver::isActive() const {
     return trackConfig.on && port.isReady();
 }

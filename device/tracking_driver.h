@@ -40,6 +40,10 @@ public:
     // Resolution bandwidth an automatic setting gets while tracking.
     static constexpr double kTrackingRbwKhz = 30;
 
+    // A tracker command that tracking cannot do without: the output path, the level, or a
+    // retune ("sweep cw" and the device's own "sweep").
+    static bool needsSetting(const QByteArray& command);
+
     explicit TrackingDriver(QObject* parent = nullptr);
 
     TrackerPort& tracker() { return port; }

@@ -3,7 +3,7 @@
 
 #include "firmware/byte_order.h"
 #include "firmware/lib0_transport.h"
-#include "firmware/sim_dfu_transport.h"
+#include "firmware/sim/sim_dfu_transport.h"
 #include "firmware/st_tub_transport.h"
 #include "firmware/usb_descriptors.h"
 #include "firmware/win_usb_transport.h"

@@ -1,6 +1,7 @@
 // DfuSe files: prefix, targets with their elements, and the DFU suffix with its CRC.
 #include "firmware/byte_order.h"
 #include "firmware/firmware_image.h"
+#include "firmware/image_fault.h"
 
 #include <array>
 
@@ -76,5 +77,6 @@ bool parseDfuseFile(const QByteArray& data, FirmwareImage& image, QString& error
         error = QStringLiteral("no data in the DfuSe file");
         return false;
     }
-    return true;
+    return checkImageSegments(image, QStringLiteral("DfuSe"), QStringLiteral("DfuSe elements"),
+                              error);
 }

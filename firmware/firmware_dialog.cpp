@@ -31,7 +31,7 @@ QStringList deviceKeys(const QList<DfuDevice>& devices) {
 } // namespace
 
 FirmwareDialog::FirmwareDialog(QWidget* parent)
-    : QDialog(parent), ui(new FirmwareDialogUi), updater(new FirmwareUpdater) {
+    : QDialog(parent), ui(std::make_unique<FirmwareDialogUi>()), updater(new FirmwareUpdater) {
     ui->setupUi(this);
     qRegisterMetaType<DfuDevice>();
 
@@ -55,7 +55,6 @@ FirmwareDialog::FirmwareDialog(QWidget* parent)
 FirmwareDialog::~FirmwareDialog() {
     worker.quit();
     worker.wait();
-    delete ui;
 }
 
 void FirmwareDialog::setBusy(bool on) {

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+
 class FirmwareUpdater;
 struct FirmwareDialogUi;
 
@@ -53,7 +55,7 @@ private:
     // Marks the dialog busy and hands the call to the worker; false when it cannot start.
     template <typename Call> bool start(Call&& call);
 
-    FirmwareDialogUi* ui = nullptr;
+    std::unique_ptr<FirmwareDialogUi> ui;
     QThread worker;
     FirmwareUpdater* updater = nullptr;
     QList<DfuDevice> deviceList;

@@ -1,5 +1,7 @@
 #include "firmware/firmware_dialog_form.h"
 
+#include "core/tool_log.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -76,6 +78,7 @@ void FirmwareDialogUi::setupUi(QWidget* dialog) {
     firmwareLayout->addWidget(dfuProgress);
     dfuLog = named<QPlainTextEdit>(dialog, "dfuLog");
     dfuLog->setReadOnly(true);
+    dfuLog->setMaximumBlockCount(kToolLogLines);
     firmwareLayout->addWidget(dfuLog);
     firmwareButtonBox = named<QDialogButtonBox>(dialog, "firmwareButtonBox");
     firmwareButtonBox->setStandardButtons(QDialogButtonBox::Close);

@@ -5,9 +5,14 @@
 #include "firmware/dfu_transport.h"
 #include "firmware/firmware_image.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint32 kFirmwareStart = 0x08000000;
+// An image of many segments names the first few and counts the rest: one line each would
+// flood the dialog.
+constexpr qsizetype kListedSegments = 10;
 
 } // namespace
 
@@ -33,10 +38,12 @@ void FirmwareUpdater::write(const DfuDevice& dev, const QString& file, bool veri
         emit finished(false, QStringLiteral("Cannot read ") + file + QStringLiteral(": ") + error);
         return;
     }
-    for (const ImageSegment& segment : image)
+    for (const ImageSegment& segment : image.first(std::min(image.size(), kListedSegments)))
         emit log(QStringLiteral("Image: %1 bytes at 0x%2")
                      .arg(segment.data.size())
                      .arg(hexAddress(segment.address)));
+    if (image.size() > kListedSegments)
+        emit log(QStringLiteral("Image: ... and %1 more").arg(image.size() - kListedSegments));
     const std::unique_ptr<DfuTransport> transport = openTransport(dev);
     if (!transport)
         return;

@@ -1,5 +1,8 @@
 // Intel HEX records: data, end of file, extended segment and extended linear addresses.
 #include "firmware/firmware_image.h"
+#include "firmware/image_fault.h"
+
+#include <QByteArrayView>
 
 namespace {
 
@@ -27,12 +30,18 @@ void addData(FirmwareImage& image, quint32 address, const QByteArray& bytes) {
 bool parseIntelHex(const QByteArray& data, FirmwareImage& image, QString& error) {
     quint32 offset = 0;
     int lineNumber = 0;
-    for (const QByteArray& raw : data.split('\n')) {
+    // Line by line in place: a file of many short records is not copied into a list of lines.
+    for (qsizetype start = 0; start <= data.size();) {
         ++lineNumber;
-        const QByteArray line = raw.trimmed();
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        const QByteArrayView line = QByteArrayView(data).sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty())
             continue;
-        const QByteArray record = QByteArray::fromHex(line.mid(1));
+        const QByteArray record =
+            QByteArray::fromHex(QByteArray::fromRawData(line.data() + 1, line.size() - 1));
         if (line[0] != ':' || record.size() < 5 || record.size() != quint8(record[0]) + 5) {
             error = QStringLiteral("bad HEX record on line %1").arg(lineNumber);
             return false;
@@ -62,5 +71,5 @@ bool parseIntelHex(const QByteArray& data, FirmwareImage& image, QString& error)
         error = QStringLiteral("no data in the HEX file");
         return false;
     }
-    return true;
+    return checkImageSegments(image, QStringLiteral("HEX"), QStringLiteral("HEX records"), error);
 }

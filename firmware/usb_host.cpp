@@ -1,7 +1,7 @@
 #include "firmware/usb_host.h"
 
 #include "firmware/byte_order.h"
-#include "firmware/sim_usb_host.h"
+#include "firmware/sim/sim_usb_host.h"
 
 UsbHost& usbHost() {
     return simUsbHost();

@@ -4,6 +4,7 @@
 #include "core/image_file.h"
 #include "i18n/retranslate.h"
 #include "panels/battery_window_form.h"
+#include "panels/minute_ticker.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -43,7 +44,7 @@ BatteryWindow::BatteryWindow(QWidget* parent)
     graph->setLineStyle(QCPGraph::lsLine);
     graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 3));
 
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    auto ticker = QSharedPointer<MinuteTicker>::create();
     ticker->setDateTimeFormat(QStringLiteral("hh:mm"));
     ticker->setDateTimeSpec(Qt::LocalTime);
     plot->xAxis->setTicker(ticker);

@@ -17,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTime>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -40,7 +42,7 @@ ConsoleWindow::ConsoleWindow(QWidget* parent)
 
     connect(ui->commandEdit, &QLineEdit::returnPressed, this, &ConsoleWindow::sendCommand);
     connect(ui->sendButton, &QPushButton::clicked, this, &ConsoleWindow::sendCommand);
-    connect(ui->clearLogButton, &QPushButton::clicked, ui->logView, &QPlainTextEdit::clear);
+    connect(ui->clearLogButton, &QPushButton::clicked, this, &ConsoleWindow::clearLog);
     connect(ui->saveLogButton, &QPushButton::clicked, this, &ConsoleWindow::saveLog);
     for (int i = 0; i < kMacroCount; ++i) {
         QPushButton* button = ui->macroButtons[i];
@@ -48,6 +50,9 @@ ConsoleWindow::ConsoleWindow(QWidget* parent)
         connect(button, &QWidget::customContextMenuRequested, this, [this, i] { editMacro(i); });
     }
     setMacros({}, {});
+    pendingTimer.setSingleShot(true);
+    pendingTimer.setInterval(0);
+    connect(&pendingTimer, &QTimer::timeout, this, &ConsoleWindow::showPendingLines);
 }
 
 ConsoleWindow::~ConsoleWindow() = default;
@@ -55,14 +60,45 @@ ConsoleWindow::~ConsoleWindow() = default;
 void ConsoleWindow::appendTraffic(bool sent, const QString& text, bool user) {
     if (!user && !ui->pollCheck->isChecked())
         return;
+    pendingLines.append(
+        QStringLiteral("%1 %2 %3")
+            .arg(clock.now(), sent ? QStringLiteral(">") : QStringLiteral(" "), text));
+    // Lines beyond the view's limit would be dropped from it at once.
+    if (pendingLines.size() > ui->logView->maximumBlockCount())
+        pendingLines.removeFirst();
+    if (!pendingTimer.isActive())
+        pendingTimer.start();
+}
+
+// One append for everything that arrived since the last turn of the event loop.
+void ConsoleWindow::showPendingLines() {
+    pendingTimer.stop();
+    if (pendingLines.isEmpty())
+        return;
     QScrollBar* bar = ui->logView->verticalScrollBar();
     const int position = bar->value();
-    const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-    ui->logView->appendPlainText(
-        QStringLiteral("%1 %2 %3")
-            .arg(time, sent ? QStringLiteral(">") : QStringLiteral(" "), text));
+    QTextDocument* log = ui->logView->document();
+    const int shown = log->isEmpty() ? 0 : log->blockCount();
+    const int excess = shown + int(pendingLines.size()) - ui->logView->maximumBlockCount();
+    // The view drops one line beyond its limit cheaply but lays out every further line it
+    // drops: a bigger excess is cut at once.
+    if (excess > 1) {
+        QTextCursor cursor(log);
+        const QTextBlock kept = log->findBlockByNumber(excess);
+        cursor.setPosition(kept.isValid() ? kept.position() : log->characterCount() - 1,
+                           QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    ui->logView->appendPlainText(pendingLines.join(QLatin1Char('\n')));
+    pendingLines.clear();
     if (ui->holdCheck->isChecked())
         bar->setValue(position);
+}
+
+void ConsoleWindow::clearLog() {
+    pendingLines.clear();
+    pendingTimer.stop();
+    ui->logView->clear();
 }
 
 void ConsoleWindow::setMacros(const QStringList& newNames, const QStringList& newBodies) {
@@ -76,7 +112,8 @@ void ConsoleWindow::setMacros(const QStringList& newNames, const QStringList& ne
         setRuntimeText(ui->macroButtons[i], names[i]);
 }
 
-QString ConsoleWindow::logText() const {
+QString ConsoleWindow::logText() {
+    showPendingLines();
     return ui->logView->toPlainText();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "panels/log_clock.h"
+
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -18,7 +21,8 @@ public:
     ~ConsoleWindow() override;
 
     // One line the analyzer link wrote (sent) or read; the app's own lines (user false) only
-    // while "App traffic" is checked.
+    // while "App traffic" is checked. Lines are stamped on arrival and shown together when the
+    // event loop turns, so that a flood of replies does not stall the window.
     void appendTraffic(bool sent, const QString& text, bool user);
 
     // Replaces both macro lists, padded to four entries, and labels the buttons.
@@ -30,8 +34,8 @@ public:
     void setHistory(const QStringList& commands) { commandHistory = commands; }
     QStringList history() const { return commandHistory; }
 
-    // The log as plain text, one line per entry.
-    QString logText() const;
+    // The log as plain text, one line per entry, including lines not shown yet.
+    QString logText();
 
 signals:
     void sendRequested(QString command);
@@ -44,10 +48,15 @@ private:
     void runMacro(int index);
     void editMacro(int index);
     void saveLog();
+    void showPendingLines();
+    void clearLog();
 
     std::unique_ptr<ConsoleWindowUi> ui;
     QStringList names;
     QStringList bodies;
     QStringList commandHistory;
-    int historyIndex = 0; // == history size: past the newest entry
+    int historyIndex = 0;     // == history size: past the newest entry
+    QStringList pendingLines; // stamped, not yet in the view; at most the view's line limit
+    QTimer pendingTimer{this};
+    LogClock clock;
 };

@@ -1,5 +1,6 @@
 #include "panels/console_window_form.h"
 
+#include "core/tool_log.h"
 #include "panels/form_objects.h"
 
 #include <QCheckBox>
@@ -11,12 +12,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int kLogLines = 2000;
-
-} // namespace
 
 void ConsoleWindowUi::setupUi(QWidget* window) {
     if (window->objectName().isEmpty())
@@ -30,7 +25,7 @@ void ConsoleWindowUi::setupUi(QWidget* window) {
     logView = named<QPlainTextEdit>(window, "logView");
     logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     logView->setReadOnly(true);
-    logView->setMaximumBlockCount(kLogLines);
+    logView->setMaximumBlockCount(kToolLogLines);
     consoleLayout->addWidget(logView);
 
     commandLayout = namedLayout<QHBoxLayout>("commandLayout");

@@ -124,7 +124,7 @@ void applyOutputPath(const QString& key, GenConfig& g) {
 }
 
 GeneratorPanel::GeneratorPanel(QWidget* parent)
-    : QWidget(parent), ui(new GeneratorPanelUi), typeGroup(new QButtonGroup(this)) {
+    : QWidget(parent), ui(std::make_unique<GeneratorPanelUi>()), typeGroup(new QButtonGroup(this)) {
     config = GenConfig{};
     ui->setupUi(this);
 
@@ -197,9 +197,7 @@ GeneratorPanel::GeneratorPanel(QWidget* parent)
     setDeviceInfo(nullptr);
 }
 
-GeneratorPanel::~GeneratorPanel() {
-    delete ui;
-}
+GeneratorPanel::~GeneratorPanel() = default;
 
 const GenCaps* GeneratorPanel::caps() const {
     return device.model ? &device.model->gen : nullptr;

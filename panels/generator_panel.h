@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 struct GenCaps;
 struct GeneratorPanelUi;
@@ -40,7 +41,7 @@ private:
     void editBurstTime(QLineEdit* edit);
     void showSignal(const GenConfig& g);
 
-    GeneratorPanelUi* ui;
+    std::unique_ptr<GeneratorPanelUi> ui;
     QButtonGroup* typeGroup;
     GenConfig config;
     DeviceInfo device;

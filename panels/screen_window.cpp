@@ -21,7 +21,8 @@ constexpr int kCaptureAfterTouchMs = 300;
 
 } // namespace
 
-ScreenWindow::ScreenWindow(QWidget* parent) : QWidget(parent, Qt::Window), ui(new ScreenWindowUi) {
+ScreenWindow::ScreenWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<ScreenWindowUi>()) {
     ui->setupUi(this);
     connect(ui->captureButton, &QPushButton::clicked, this, &ScreenWindow::captureRequested);
     connect(ui->remoteCheck, &QCheckBox::toggled, this, &ScreenWindow::onRemoteToggled);
@@ -32,9 +33,7 @@ ScreenWindow::ScreenWindow(QWidget* parent) : QWidget(parent, Qt::Window), ui(ne
     connect(ui->copyScreenButton, &QPushButton::clicked, this, &ScreenWindow::copyImage);
 }
 
-ScreenWindow::~ScreenWindow() {
-    delete ui;
-}
+ScreenWindow::~ScreenWindow() = default;
 
 ScreenView* ScreenWindow::view() const {
     return ui->screenView;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class ScreenView;
 struct ScreenWindowUi;
 
@@ -48,6 +50,6 @@ private:
     void onInvertToggled(bool on);
     void onTouched(QPoint lcd, bool down);
 
-    ScreenWindowUi* ui;
+    std::unique_ptr<ScreenWindowUi> ui;
     int updates = 0;
 };

@@ -103,6 +103,8 @@ void SimTransport::execute(const QByteArray& commandLine) {
         if (startScan(words))
             return; // the stream ends with its own prompt
         reply("frequency range is invalid\r\n");
+    } else if (command == "reset" && word(words, 1) == "dfu") {
+        emit restartedIntoDfu();
     } else if (command == "abort" || command == "release" || command == "reset" ||
                command == "saveconfig" || command == "marker" || command == "threshold") {
         // prompt only

@@ -108,6 +108,10 @@ public:
     int refreshCount = 0;
     bool rleRefresh = false;
 
+signals:
+    // "reset dfu" arrived: the analyser restarts into its DFU bootloader.
+    void restartedIntoDfu();
+
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char* data, qint64 size) override;

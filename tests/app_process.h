@@ -16,6 +16,15 @@ struct AppRun {
     QString err;
 };
 
+// Sets process up to run the program headless in folder, which is also its home.
+inline void prepareApp(QProcess& process, const QString& folder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), folder);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+}
+
 // What the disk lets a run of the program write.
 struct AppDisk {
     qint64 fileSizeLimit = 0;   // above 0: caps every file it writes
@@ -26,11 +35,7 @@ struct AppDisk {
 inline AppRun runApp(const QString& program, const QStringList& args, const QString& folder,
                      int timeoutMs, AppDisk disk = {}) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), folder);
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
+    prepareApp(process, folder);
     if (disk.fileSizeLimit > 0 || disk.obeyFileModes) {
         process.setChildProcessModifier([disk] {
             if (disk.fileSizeLimit > 0)

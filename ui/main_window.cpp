@@ -27,20 +27,30 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
 MainWindow::MainWindow(bool sim, const QString& iniPath, const QString& iniReadPath,
                        QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath),
-      iniReadPath(iniReadPath), simulator(sim) {
+      iniReadPath(iniReadPath), ports(session, *ui, settings, sim),
+      tools(*this, session, *ui, settings), generator(session, *ui),
+      tracker(session, *ui, settings),
+      testHost({session, *ui, settings, recorder, sweepCount, tools, generator, *this}) {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(1, 1);
     createStatusLabels();
     connectControls();
     setupMarkers();
-    setupTools();
-    setupGenerator();
-    setupTracking();
+    tools.setup(sim, iniReadPath);
+    connect(&tools, &ToolWindows::retranslated, this, [this] {
+        showConnectionTexts();
+        tracker.showTexts();
+    });
+    generator.setup();
+    connect(&generator, &GeneratorSection::analyzerShown, this, &MainWindow::showAnalyzerParts);
+    tracker.setup();
+    connect(&session, &Session::trackerTraffic, this,
+            [this](bool sent, const QString& text) { testHost.noteTrackerTraffic(sent, text); });
+    connect(&tracker, &TrackerSection::statusMessage, this, &MainWindow::showStatus);
     connectViewAndSession();
     restoreSettings();
 
-    refreshPorts();
-    connect(&portWatch, &PortWatch::portsChanged, this, &MainWindow::refreshPorts);
+    ports.start();
 }
 
 // Members go in reverse order: the Session closes its links while every widget still exists.
@@ -152,7 +162,7 @@ void MainWindow::connectViewAndSession() {
     connect(&session, &Session::message, this, &MainWindow::showDeviceMessage);
     connect(&session, &Session::battery, this, &MainWindow::showBattery);
     connect(&session, &Session::traffic, this,
-            [this](bool sent, const QString& text, bool) { noteTraffic(sent, text); });
+            [this](bool sent, const QString& text, bool) { testHost.noteTraffic(sent, text); });
 }
 
 void MainWindow::createShortcuts() {
@@ -165,8 +175,16 @@ void MainWindow::createShortcuts() {
             [this] { applyRangeOp(SpectrumView::Zoom, 2.0 / 3.0, zoomAnchor()); });
     connect(zoomOut, &QShortcut::activated, this,
             [this] { applyRangeOp(SpectrumView::Zoom, 1.5, zoomAnchor()); });
-    connect(escape, &QShortcut::activated, this, &MainWindow::stopOutput);
+    connect(escape, &QShortcut::activated, &generator, &GeneratorSection::stopOutput);
     zoomShortcuts = {zoomIn, zoomOut};
+}
+
+void MainWindow::showAnalyzerParts(bool shown) {
+    for (QShortcut* shortcut : zoomShortcuts)
+        shortcut->setEnabled(shown);
+    for (QLabel* label : {stepLabel, sweepsLabel, pointsRateLabel})
+        label->setVisible(shown);
+    updateAvgLabel();
 }
 
 // The geometric centre of a logarithmic sweep, else the arithmetic one.

@@ -1,18 +1,15 @@
-// The device bar: port lists, connecting, the unplug watch and the status-bar messages.
+// The device bar: connecting, the connection texts and the status-bar messages.
 #include "ui/main_window.h"
 
 #include "core/device_identity.h"
-#include "device/port_identity.h"
-#include "i18n/languages.h"
 #include "i18n/retranslate.h"
 #include "panels/generator_panel.h"
+#include "ui/connect_controls.h"
 #include "ui/main_window_ui.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSerialPortInfo>
-#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -21,116 +18,10 @@ namespace {
 constexpr int kDeviceMessageMs = 5000;
 constexpr int kOwnMessageMs = 8000;
 
-// Appends line while the log holds fewer than limit lines; later ones are not stored.
-void appendBounded(QStringList& log, const QString& line, int limit) {
-    if (log.size() < limit)
-        log << line;
-}
-
-bool isSimPort(const QString& port) {
-    return port.startsWith(QStringLiteral("sim:"));
-}
-
-struct PortScan {
-    QList<QSerialPortInfo> ports;
-    QStringList names;
-    QStringList recognised;
-    QStringList present; // names and canonical locations
-};
-
-PortScan scanPorts() {
-    PortScan scan;
-    scan.ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& p : scan.ports) {
-        scan.names << p.portName();
-        scan.present << p.portName();
-        const QString location = canonicalPortLocation(p.systemLocation());
-        if (!location.isEmpty())
-            scan.present << location;
-        if (p.hasVendorIdentifier() && p.hasProductIdentifier() &&
-            isDeviceUsbId(p.vendorIdentifier(), p.productIdentifier()))
-            scan.recognised << p.portName();
-    }
-    return scan;
-}
-
 } // namespace
-
-void MainWindow::refreshPorts() {
-    const PortScan scan = scanPorts();
-    for (const QString& key : scan.present) {
-        if (!seenPorts.contains(key))
-            seenPorts << key;
-    }
-    // A port counts as unplugged only when it was enumerated once and is gone now; a port that
-    // never was (a pseudo-terminal) is left to the link's own error handling.
-    auto unplugged = [this, &scan](const QString& port, QString& location) {
-        if (isSimPort(port) || port.isEmpty())
-            return false;
-        const QString now = canonicalPortLocation(port);
-        if (!now.isEmpty())
-            location = now;
-        const bool seen =
-            seenPorts.contains(port) || (!location.isEmpty() && seenPorts.contains(location));
-        const bool here =
-            scan.present.contains(port) || (!location.isEmpty() && scan.present.contains(location));
-        return seen && !here;
-    };
-    if (session.analyzerOpen() && unplugged(session.analyzerInfo().port, analyzerLocation)) {
-        session.disconnectAnalyzer();
-        statusBar()->showMessage(QStringLiteral("Brelix unplugged"), kDeviceMessageMs);
-    }
-    if (session.trackerOpen() && unplugged(session.trackerInfo().port, trackerLocation))
-        session.disconnectTracker();
-
-    if (scan.names == lastPorts && ui->portCombo->count() > 0)
-        return;
-    lastPorts = scan.names;
-    fillPortCombo(ui->portCombo, settings.devicePort, session.analyzerOpen(),
-                  session.trackerInfo().port, scan.ports, scan.recognised);
-    fillPortCombo(ui->trackerPortCombo, settings.trackerPort, session.trackerOpen(),
-                  ui->portCombo->currentData().toString(), scan.ports, scan.recognised);
-}
-
-void MainWindow::fillPortCombo(QComboBox* combo, const QString& fallback, bool keep,
-                               const QString& excluded, const QList<QSerialPortInfo>& ports,
-                               const QStringList& recognised) {
-    const QString current = combo->count() > 0 ? combo->currentData().toString() : fallback;
-    const QSignalBlocker block(combo);
-    combo->clear();
-    for (const QSerialPortInfo& p : ports) {
-        const bool device = recognised.contains(p.portName());
-        combo->addItem(device ? p.portName() + QStringLiteral(" - Brelix") : p.portName(),
-                       p.portName());
-    }
-    if (simulator) {
-        combo->addItem(QStringLiteral("Simulated Brelix"), QStringLiteral("sim:basic"));
-        combo->addItem(QStringLiteral("Simulated Brelix Torvi"), QStringLiteral("sim:torvi"));
-    }
-    const int index = combo->findData(current);
-    const bool stillGood = index != -1 && (recognised.contains(current) || isSimPort(current));
-    QStringList candidates = recognised;
-    candidates.removeAll(excluded);
-    if (stillGood || candidates.isEmpty() || keep)
-        combo->setCurrentIndex(std::max(index, 0));
-    else
-        combo->setCurrentIndex(std::max(combo->findData(candidates.first()), 0));
-}
 
 void MainWindow::connectToPort(const QString& port) {
     selectAndConnect(ui->portCombo, ui->connectButton, port);
-}
-
-void MainWindow::selectAndConnect(QComboBox* combo, QPushButton* connectButton,
-                                  const QString& port) {
-    int index = combo->findData(port);
-    if (index < 0) {
-        combo->addItem(port, port);
-        index = combo->count() - 1;
-    }
-    combo->setCurrentIndex(index);
-    if (!connectButton->isChecked())
-        connectButton->click();
 }
 
 void MainWindow::toggleConnection(bool on) {
@@ -159,15 +50,8 @@ void MainWindow::showConnectionTexts() {
     }
 }
 
-void MainWindow::showConnectingTo(QLabel* label, const QString& portText) {
-    const QString prefix = QStringLiteral("Connecting to ");
-    setRuntimeText(label, prefix + portText, translate(prefix) + portText,
-                   [label](const QString& text) { label->setText(text); });
-}
-
 void MainWindow::onConnected(const DeviceInfo& info) {
     settings.devicePort = info.port;
-    analyzerLocation = canonicalPortLocation(info.port);
     MainWindowUi& f = *ui;
     f.connectButton->setEnabled(true);
     f.connectButton->setChecked(true);
@@ -207,19 +91,18 @@ void MainWindow::showNoDevice() {
 
 void MainWindow::showStatus(const QString& text) {
     statusBar()->showMessage(text, kOwnMessageMs);
-    appendBounded(messageLog, text, kMaxLogLines);
+    testHost.noteMessage(text);
 }
 
 void MainWindow::showDeviceMessage(const QString& text) {
     statusBar()->showMessage(text, kDeviceMessageMs);
-    appendBounded(messageLog, text, kMaxLogLines);
+    testHost.noteMessage(text);
 }
 
 void MainWindow::showBattery(int mV) {
     batteryLabel->setText(QStringLiteral("Battery %1 V").arg(mV / 1000.0, 0, 'f', 2));
 }
 
-void MainWindow::noteTraffic(bool sent, const QString& text) {
-    if (sent)
-        appendBounded(sentLines, text, kMaxLogLines);
+void MainWindow::selectTrackerPort(const QString& port) {
+    tracker.selectPort(port);
 }

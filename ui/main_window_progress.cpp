@@ -22,11 +22,7 @@ void MainWindow::onFrame(const SweepFrame& frame) {
     if (!frame.complete)
         return;
     ++sweepCount;
-    sweepMs = frame.sweepSeconds * 1000;
-    if (sweepClock.isValid())
-        cycleMs = double(sweepClock.restart());
-    else
-        sweepClock.start();
+    testHost.noteSweep(frame.sweepSeconds);
     sweepsLabel->setText(QStringLiteral("Sweeps %1").arg(sweepCount));
     if (frame.sweepSeconds > 0) {
         const double rate = frame.trace.points / frame.sweepSeconds;

@@ -2,7 +2,6 @@
 #include "ui/main_window.h"
 
 #include "core/settings_file.h"
-#include "panels/console_window.h"
 #include "panels/generator_panel.h"
 #include "ui/main_window_ui.h"
 
@@ -48,8 +47,8 @@ void MainWindow::restoreSettings() {
     f.avgCombo->setCurrentIndex(averageIndexOf(settings.averageCount));
     updateAvgLabel();
     f.sweepNameEdit->setText(settings.sweepName);
-    restoreToolState();
-    applyTheme();
+    tools.restoreState();
+    tools.applySettings();
 
     QMainWindow::restoreState(file.value(QLatin1String(WindowStateKey::state)).toByteArray(), 0);
     f.graphSplitter->restoreState(
@@ -62,16 +61,15 @@ void MainWindow::restoreSettings() {
     refreshMarkers();
 
     applyModel(nullptr);
-    session.setScreenOffWhileScanning(settings.screenOffScanning);
     session.setTracking(settings.tracker);
-    showTrackConfig(session.track());
+    tracker.showTrackConfig(session.track());
     session.setConfig(settings.sweep);
     showConfig(session.config());
     showScanMode(ScanMode::Off);
     showNoDevice();
     session.setGenerator(settings.generator);
     f.generatorPanel->setConfig(session.gen());
-    showActivity(Activity::Analyzer);
+    generator.showActivity(Activity::Analyzer);
 }
 
 // Everything the window and Session hold now, into the settings record.
@@ -83,9 +81,7 @@ void MainWindow::collectSettings() {
     settings.holdMode = int(session.traces().holdMode());
     settings.averageCount = session.traces().averageCount();
     settings.markerList = session.markers().toString();
-    settings.macroNames = consoleWindow->macroNames();
-    settings.macroCommands = consoleWindow->macroBodies();
-    settings.consoleHistory = consoleWindow->history();
+    tools.collectSettings();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -104,7 +100,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
                           f.graphSplitter->saveState());
             file.setValue(QLatin1String(WindowStateKey::showMarkers),
                           f.actionShowMarkers->isChecked());
-            saveToolGeometry(file);
+            tools.saveGeometry(file);
         },
         error);
     // The window is going away: a failed save can only be told on the console.

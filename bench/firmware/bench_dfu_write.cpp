@@ -3,8 +3,8 @@
 // announced (the time the device itself needs).
 #include "firmware/dfu_session.h"
 #include "firmware/dfu_transport.h"
-#include "firmware/sim_dfu_transport.h"
-#include "firmware/sim_usb_host.h"
+#include "firmware/sim/sim_dfu_transport.h"
+#include "firmware/sim/sim_usb_host.h"
 
 #include <benchmark/benchmark.h>
 

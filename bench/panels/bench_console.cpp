@@ -1,5 +1,6 @@
-// The console under a flood of traffic: one line appended to a full log (argument: Hold off
-// or on), and a stored macro body of many lines turned into commands (argument: lines).
+// The console under a flood of traffic: a burst of lines and the event-loop turn that shows
+// them, on a full log (arguments: Hold off or on, lines per turn), and a stored macro body of
+// many lines turned into commands (argument: lines).
 
 #include "panels/console_window.h"
 #include "panels/shell_lines.h"
@@ -11,22 +12,31 @@
 #include <QApplication>
 #include <QCheckBox>
 
-void BM_AppendTraffic(benchmark::State& state) {
+void BM_TrafficBurst(benchmark::State& state) {
     ConsoleWindow console;
     console.resize(640, 420);
     console.show();
     console.findChild<QCheckBox*>(QStringLiteral("holdCheck"))->setChecked(state.range(0) != 0);
     for (int i = 0; i < 2000; ++i)
         console.appendTraffic(false, QStringLiteral("reply line %1").arg(i), true);
+    QApplication::processEvents();
+    const int lines = int(state.range(1));
     int n = 0;
     for (auto _ : state) {
-        console.appendTraffic(n % 2 == 0, QStringLiteral("scanraw 100000000 200000000 450"), true);
-        ++n;
+        for (int i = 0; i < lines; ++i, ++n)
+            console.appendTraffic(n % 2 == 0, QStringLiteral("scanraw 100000000 200000000 450"),
+                                  true);
+        QApplication::processEvents();
     }
-    QApplication::processEvents();
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_AppendTraffic)->Arg(0)->Arg(1);
+BENCHMARK(BM_TrafficBurst)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Args({0, 10000})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MacroCommands(benchmark::State& state) {
     QString body;

@@ -65,6 +65,11 @@ void FakeDevice::answerScans(qint16 raw, int count, bool close) {
     scanClose = close;
 }
 
+QByteArray FakeDevice::sampleBytes(qint16 raw, int count) {
+    const char sample[] = {'x', char(quint16(raw) & 0xFF), char(quint16(raw) >> 8)};
+    return QByteArray(sample, sizeof sample).repeated(qMax(count, 0));
+}
+
 void FakeDevice::answerCapture(const QByteArray& payload) {
     for (const char* command : {"capture", "capture rle"})
         answerRaw(command, command + QByteArray("\r\n") + payload + "ch> ");
@@ -165,12 +170,7 @@ QByteArray FakeDevice::replyTo(const QByteArray& command) {
     if (scans && command.startsWith("scanraw ")) {
         const int asked = command.split(' ').value(3).toInt();
         const int n = scanCount >= 0 ? scanCount : asked;
-        QByteArray out = command + "\r\n{";
-        for (int i = 0; i < n; ++i) {
-            out += 'x';
-            out += char(quint16(scanRaw) & 0xFF);
-            out += char(quint16(scanRaw) >> 8);
-        }
+        const QByteArray out = command + "\r\n{" + sampleBytes(scanRaw, n);
         scanOpen = !scanClose;
         return scanClose ? out + "}ch> " : out;
     }

@@ -35,6 +35,8 @@ public:
     // n of them, or count when count >= 0; with close false the block stays open, as a
     // device still sweeping leaves it. "abort" then ends the block the way a device does.
     void answerScans(qint16 raw, int count = -1, bool close = true);
+    // Samples of a sweep block as a device sends them: count times 'x' and raw.
+    static QByteArray sampleBytes(qint16 raw, int count);
     // Answers a command only after a delay.
     void delay(const QByteArray& command, int ms) { delays.insert(command, ms); }
     // The replies of a Brelix Torvi+ with a recent firmware.

@@ -90,25 +90,35 @@ void TestDeviceLinkPty::handshakeWritesTheSeries() {
 }
 
 void TestDeviceLinkPty::identificationFails_data() {
-    QTest::addColumn<bool>("silent");
-    QTest::addColumn<QString>("reason"); // %1: the port
-    QTest::addColumn<int>("written");    // commands written, the abort included
-    QTest::newRow("never answers") << true << "No reply from %1" << 2;
-    QTest::newRow("another family") << false << "No Brelix on %1 " << 3;
+    QTest::addColumn<QByteArray>("version"); // empty: the device answers nothing at all
+    QTest::addColumn<QByteArray>("info");    // empty: "info" gets no answer
+    QTest::addColumn<QString>("reason");     // %1: the port
+    QTest::addColumn<int>("written");        // commands written, the abort included
+    QTest::newRow("never answers") << QByteArray() << QByteArray() << "No reply from %1" << 2;
+    QTest::newRow("another family")
+        << QByteArray("ch32scope v2.1") << QByteArray("Scope by someone else") << "No Brelix on %1 "
+        << 3;
+    // The device's text in the reason is cut.
+    const QByteArray longVersion = "Brelix" + QByteArray(1000, 'v');
+    QTest::newRow("a long version and no info")
+        << longVersion << QByteArray()
+        << "No Brelix on %1 " + QString::fromLatin1(longVersion.left(300)) + QChar(0x2026) << 3;
 }
 
 void TestDeviceLinkPty::identificationFails() {
-    QFETCH(bool, silent);
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, info);
     QFETCH(QString, reason);
     QFETCH(int, written);
     FakeDevice fake;
     QVERIFY(fake.start());
-    if (silent) {
+    if (version.isEmpty())
         fake.ignore("*");
-    } else {
-        fake.answer("version", {"ch32scope v2.1"});
-        fake.answer("info", {"Scope by someone else"});
-    }
+    fake.answer("version", {version});
+    if (info.isEmpty())
+        fake.ignore("info");
+    else
+        fake.answer("info", {info});
     DeviceLink link;
     QSignalSpy opened(&link, &DeviceLink::opened);
     QSignalSpy closed(&link, &DeviceLink::closed);

@@ -50,6 +50,13 @@ QByteArray rlePattern(QSize size, QSize header) {
     Q_UNUSED(size);
     return capture;
 }
+// Where the row blocks of an RLE8 capture end after this many rows.
+qsizetype rowsEnd(const QByteArray& capture, int rows) {
+    qsizetype at = 8;                           // the header
+    for (int block = 0; block <= rows; ++block) // the palette, then the rows
+        at += 2 + (quint8(capture[at]) | (quint8(capture[at + 1]) << 8));
+    return at;
+}
 QImage bandsPicture(QSize size) {
     QImage image(size, QImage::Format_RGB16);
     for (int y = 0; y < size.height(); ++y)
@@ -186,7 +193,10 @@ void TestScreenLink::captureOverSerial_data() {
         << "Screen capture: bad RLE8 data";
     QTest::newRow("rle8 with an oversized block")
         << false << captureHeader(480, 320) + le16(5000) + QByteArray(300, '\x01') + "\r\n"
-        << QImage() << "";
+        << QImage() << "Screen capture: bad RLE8 data";
+    const QByteArray bands = rlePattern(kTorviScreen, kTorviScreen);
+    QTest::newRow("rle8 cut short between its rows")
+        << false << bands.left(rowsEnd(bands, 160)) << QImage() << "Screen capture: bad RLE8 data";
     QTest::newRow("cut short") << false << torviRaw.left(1000) << QImage()
                                << "No reply to 'capture rle' - resynchronising";
 }

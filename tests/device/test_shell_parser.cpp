@@ -186,6 +186,16 @@ void TestShellParser::stream_data() {
                                        block(QByteArray("\xff\x01", 2)) + "ch> "}
                                   << QByteArray("capture rle") << 2 << 8
                                   << QStringList{"E:capture rle", "C:rle:23", "P"} << true;
+    // The prompt after the first row reads as a row length above 4096.
+    QTest::newRow("rle8 capture cut short: what arrived, then text")
+        << L{"capture rle\r\n" + bmHeader(2, 2) + block(QByteArray("\x00\x00\xff\xff", 4)) +
+             block(QByteArray("\x01\x00\x01", 3)) + "ch> "}
+        << QByteArray("capture rle") << 2 << 8 << QStringList{"E:capture rle", "C:rle:19", "P"}
+        << true;
+    QTest::newRow("rle8 capture with an oversized palette")
+        << L{"capture rle\r\n" + bmHeader(2, 2) + le16(4097) + "ok\r\n"}
+        << QByteArray("capture rle") << 2 << 8
+        << QStringList{"E:capture rle", "C:rle:8", "L:\x01\x10ok"} << true;
     QTest::newRow("echo ending in a marker word is the echo")
         << L{"fill\r\nfill?\r\nch> "} << QByteArray("fill") << 0 << 0
         << QStringList{"E:fill", "L:fill?", "P"} << true;

@@ -48,6 +48,8 @@ private slots:
     void trackedSweepPointByPoint();
     void collectedBlock_data();
     void collectedBlock();
+    void blockAwaitsItsPointsOnly_data();
+    void blockAwaitsItsPointsOnly();
 };
 
 // The scale: raw / 32 dB above the zero level; more samples than points are dropped.
@@ -240,6 +242,42 @@ void TestSweepAssembler::collectedBlock() {
     a.takeSamples(samples(1, 0), 0);
     a.beginBlock(5, true); // a new block starts empty
     QVERIFY(a.takeCollected().isEmpty());
+}
+
+// Samples are awaited until the block's own points have arrived, whatever the frame holds and
+// however the reads cut the samples; a new block awaits its points again.
+void TestSweepAssembler::blockAwaitsItsPointsOnly_data() {
+    QTest::addColumn<bool>("collect");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QList<int>>("reads");   // samples per read
+    QTest::addColumn<QList<bool>>("awaits"); // after each read
+    QTest::newRow("frame: exactly its points")
+        << false << 10 << QList<int>{4, 5, 1} << QList<bool>{true, true, false};
+    QTest::newRow("frame: a read beyond them")
+        << false << 10 << QList<int>{9, 3, 100} << QList<bool>{true, false, false};
+    QTest::newRow("frame: more points than the frame has")
+        << false << 12 << QList<int>{10, 1, 1} << QList<bool>{true, true, false};
+    QTest::newRow("collected") << true << 5 << QList<int>{4, 2} << QList<bool>{true, false};
+    QTest::newRow("one point") << false << 1 << QList<int>{0, 1} << QList<bool>{true, false};
+}
+
+void TestSweepAssembler::blockAwaitsItsPointsOnly() {
+    QFETCH(bool, collect);
+    QFETCH(int, points);
+    QFETCH(QList<int>, reads);
+    QFETCH(QList<bool>, awaits);
+    SweepAssembler a;
+    a.nextPiece(sweep({1e6, 2e6, 10, false, 0}));
+    for (int round = 0; round < 2; ++round) {
+        a.beginBlock(points, collect);
+        QVERIFY(a.awaitsSamples());
+        QList<bool> seen;
+        for (const int n : reads) {
+            a.takeSamples(samples(n, 0), 0);
+            seen << a.awaitsSamples();
+        }
+        QCOMPARE(seen, awaits);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSweepAssembler)

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,7 @@ private slots:
     void stopDuringBlock_data();
     void stopDuringBlock();
     void unplugDuringSweep();
+    void endlessBlockEndsAsALostReply();
     void deviceEndsScan_data();
     void deviceEndsScan();
     void simulatedSweeps_data();
@@ -254,20 +256,66 @@ void TestSweeps::unplugDuringSweep() {
     QCOMPARE(closed.count(), 1);
 }
 
+// A device that opens a block and sends samples without end, deaf to the abort: the samples
+// beyond the block's points keep nothing alive, so the block ends as a lost reply once its
+// time-out has passed (15 s, waited out here), and the stop and a console command then go out
+// and are answered while the samples still come.
+void TestSweeps::endlessBlockEndsAsALostReply() {
+    FakeDevice fake;
+    DeviceLink link;
+    if (!openFake(fake, link))
+        QSKIP("no pseudo-terminal");
+    const QByteArray scan = "scanraw 88000000 108044543 450";
+    fake.answerRaw(scan, scan + "\r\n{");
+    const QByteArray samples = FakeDevice::sampleBytes(kRawMinus60, 100);
+    QTimer endless;
+    connect(&endless, &QTimer::timeout, [&] { fake.chatter(samples); });
+    connect(&fake, &FakeDevice::commandReceived, [&](const QByteArray& command) {
+        if (command == scan)
+            endless.start(20);
+    });
+    QSignalSpy messages(&link, &DeviceLink::message);
+    QSignalSpy replies(&link, &DeviceLink::reply);
+    link.setScan(DeviceLink::Continuous);
+    QVERIFY(QTest::qWaitFor([&] { return endless.isActive(); }, 5000));
+    const qsizetype mark = fake.commands().indexOf(scan);
+    link.setScan(DeviceLink::Off);
+    link.send("help");
+
+    QVERIFY(QTest::qWaitFor([&] { return !replies.isEmpty(); }, 30000));
+    QCOMPARE(textsOf(messages), QStringList{"No reply to '" + scan + "' - resynchronising"});
+    QCOMPARE(replies.first().at(1).toStringList().size(), 2);
+    QCOMPARE(withoutPolls(fake.commands().mid(mark)),
+             (QList<QByteArray>{scan, "abort", "ui on", "resume", "help"}));
+    QVERIFY(endless.isActive() && link.isOpen());
+    QCOMPARE(link.currentScan(), DeviceLink::Off);
+}
+
 void TestSweeps::deviceEndsScan_data() {
-    QTest::addColumn<int>("how"); // 0 text answer, 1 block cut short, 2 interface woken
+    QTest::addColumn<int>("how");         // 0 text answer, 1 block cut short, 2 interface woken
+    QTest::addColumn<QByteArray>("text"); // the answer lines for 0
     QTest::addColumn<QString>("message");
     QTest::addColumn<QList<QByteArray>>("after");
     QTest::newRow("text instead of samples")
-        << 0 << "Scan failed: frequency range is invalid" << QList<QByteArray>{"ui on", "resume"};
-    QTest::newRow("block cut short")
-        << 1 << "Scan stopped on the Brelix" << QList<QByteArray>{"ui on", "resume"};
+        << 0 << QByteArray("frequency range is invalid\r\n")
+        << "Scan failed: frequency range is invalid" << QList<QByteArray>{"ui on", "resume"};
+    // Long answers: the message holds the first 300 characters of the joined lines.
+    QByteArray talk;
+    for (char c = 'a'; c <= 't'; ++c)
+        talk += QByteArray(200, c) + "\r\n";
+    QTest::newRow("long text instead of samples")
+        << 0 << talk << "Scan failed: " + QString(200, 'a') + ' ' + QString(99, 'b') + QChar(0x2026)
+        << QList<QByteArray>{"ui on", "resume"};
+    QTest::newRow("block cut short") << 1 << QByteArray() << "Scan stopped on the Brelix"
+                                     << QList<QByteArray>{"ui on", "resume"};
     QTest::newRow("interface woken at the device")
-        << 2 << "Scan stopped on the Brelix" << QList<QByteArray>{"abort", "resume"};
+        << 2 << QByteArray() << "Scan stopped on the Brelix"
+        << QList<QByteArray>{"abort", "resume"};
 }
 
 void TestSweeps::deviceEndsScan() {
     QFETCH(int, how);
+    QFETCH(QByteArray, text);
     QFETCH(QString, message);
     QFETCH(QList<QByteArray>, after);
 
@@ -277,7 +325,7 @@ void TestSweeps::deviceEndsScan() {
         QSKIP("no pseudo-terminal");
     if (how == 0)
         fake.answerRaw("scanraw 88000000 108044543 450",
-                       "scanraw 88000000 108044543 450\r\nfrequency range is invalid\r\nch> ");
+                       "scanraw 88000000 108044543 450\r\n" + text + "ch> ");
     else
         fake.answerScans(kRawMinus60, 100, how == 1);
     QSignalSpy messages(&link, &DeviceLink::message);

@@ -59,6 +59,12 @@ struct Arrivals {
     };
     QElapsedTimer clock;
     QList<Line> lines;
+    // From now on.
+    void watch(FakeDevice& analyzer, FakeDevice& tracker) {
+        clock.start();
+        watch(analyzer, false);
+        watch(tracker, true);
+    }
     void watch(FakeDevice& fake, bool tracker) {
         QObject::connect(&fake, &FakeDevice::commandReceived, &fake,
                          [this, tracker](const QByteArray& text) {
@@ -78,6 +84,10 @@ private slots:
     void trackerUnpluggedMidSweep();
     void trackerStopsAnswering();
     void pointAnsweredWithText();
+    void refusedSettingStopsTheScan_data();
+    void refusedSettingStopsTheScan();
+    void lostTuneReplyStopsTheScan_data();
+    void lostTuneReplyStopsTheScan();
     void closingMidPointSwitchesTheOutputOff_data();
     void closingMidPointSwitchesTheOutputOff();
 };
@@ -106,9 +116,7 @@ void TestTrackingFaults::settleTimeAndLinesPerPoint() {
     TrackingPair pair;
     QVERIFY(pair.open(analyzerFake.portName(), trackerFake.portName()));
     Arrivals arrivals;
-    arrivals.clock.start();
-    arrivals.watch(analyzerFake, false);
-    arrivals.watch(trackerFake, true);
+    arrivals.watch(analyzerFake, trackerFake);
     const qsizetype mark = trackerFake.commands().size();
     const SweepConfig c = sweep5();
     QVERIFY(pair.trackOnce(tracking(settleMs), c));
@@ -218,6 +226,123 @@ void TestTrackingFaults::pointAnsweredWithText() {
     QCOMPARE(pair.analyzer.currentFrame().filled, 2);
     QVERIFY(pair.idle());
     QCOMPARE(trackerFake.commands().last(), QByteArray("output off"));
+}
+
+void TestTrackingFaults::refusedSettingStopsTheScan_data() {
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<double>("offsetHz"); // 0: the tracker's frequency is measured first
+    QTest::addColumn<bool>("mixer");
+    // One accepted sweep at -30 dBm first; the refused one starts where it left the tracker.
+    QTest::addColumn<bool>("afterASweep");
+    QTest::addColumn<double>("level");
+    QTest::newRow("output path") << QByteArray("output normal") << kOffsetHz << false << false
+                                 << -30.0;
+    QTest::newRow("first alignment tune")
+        << QByteArray("sweep cw 3000000000") << 0.0 << true << false << -30.0;
+    QTest::newRow("a point's retune")
+        << QByteArray("sweep cw 21000000") << kOffsetHz << true << false << -30.0;
+    QTest::newRow("level at an unchanged frequency")
+        << QByteArray("level -20") << kOffsetHz << true << true << -20.0;
+}
+
+// The tracker refuses a setting that tracking needs: the scan stops with one message, the
+// refused line is not asked for again, and the tracker's output goes off.
+void TestTrackingFaults::refusedSettingStopsTheScan() {
+    QFETCH(QByteArray, refused);
+    QFETCH(double, offsetHz);
+    QFETCH(bool, mixer);
+    QFETCH(bool, afterASweep);
+    QFETCH(double, level);
+    FakeDevice analyzerFake, trackerFake;
+    if (!startFake(analyzerFake, true) || !startFake(trackerFake, false))
+        QSKIP("no pseudo-terminal");
+    trackerFake.answer(refused, {"usage: " + refused});
+    TrackingPair pair;
+    QVERIFY(pair.open(analyzerFake.portName(), trackerFake.portName()));
+    TrackConfig t = tracking(0);
+    t.offsetHz = offsetHz;
+    t.mixer = mixer;
+    if (afterASweep) {
+        QVERIFY(pair.trackOnce(t, sweep5())); // leaves the tracker on 51 MHz
+        QVERIFY(pair.idle());
+    }
+    pair.messages.clear();
+    const qsizetype mark = trackerFake.commands().size();
+    t.levelDbm = level;
+    pair.analyzer.setConfig(afterASweep ? linearSweep(50e6, 90e6, 5) : sweep5());
+    pair.analyzer.setTracking(t);
+    pair.analyzer.setScan(DeviceLink::Continuous);
+    QVERIFY(QTest::qWaitFor([&] { return pair.analyzer.currentScan() == DeviceLink::Off; }, 8000));
+    QVERIFY(pair.idle());
+    const QList<QByteArray> sent = withoutPolls(trackerFake.commands().mid(mark));
+    QCOMPARE(sent.count(refused), 1);
+    QCOMPARE(textsOf(pair.messages), QStringList{QStringLiteral("Tracking generator refused: ") +
+                                                 QString::fromLatin1(refused)});
+    QCOMPARE(sent.last(), QByteArray("output off"));
+}
+
+void TestTrackingFaults::lostTuneReplyStopsTheScan_data() {
+    QTest::addColumn<QByteArray>("lost"); // its reply is swallowed once
+    QTest::addColumn<QByteArray>("next"); // the tracker's line after it
+    QTest::addColumn<SweepConfig>("sweep");
+    QTest::addColumn<bool>("nextSweep"); // only once the first sweep is complete
+    const SweepConfig three = linearSweep(10e6, 30e6, 3);
+    QTest::newRow("tracker taken, its level follows")
+        << QByteArray("sweep cw 11000000") << QByteArray("level -30") << three << false;
+    QTest::newRow("point 0 of the next sweep, its level follows")
+        << QByteArray("sweep cw 11000000") << QByteArray("level -30") << three << true;
+    QTest::newRow("band crossed, the device's retune follows")
+        << QByteArray("sweep cw 851000000") << QByteArray("sweep") << linearSweep(800e6, 850e6, 2)
+        << false;
+}
+
+// A lost reply of the tracker's retune stops the scan whatever follows it: the point it was
+// for is never measured.
+void TestTrackingFaults::lostTuneReplyStopsTheScan() {
+    QFETCH(QByteArray, lost);
+    QFETCH(QByteArray, next);
+    QFETCH(SweepConfig, sweep);
+    QFETCH(bool, nextSweep);
+    FakeDevice analyzerFake, trackerFake;
+    if (!startFake(analyzerFake, true) || !startFake(trackerFake, false))
+        QSKIP("no pseudo-terminal");
+    TrackingPair pair;
+    QVERIFY(pair.open(analyzerFake.portName(), trackerFake.portName()));
+    Arrivals arrivals;
+    arrivals.watch(analyzerFake, trackerFake);
+    if (nextSweep)
+        QObject::connect(&pair.analyzer, &DeviceLink::frame, &trackerFake,
+                         [&trackerFake, lost, armed = false](const SweepFrame& f) mutable {
+                             if (f.complete && !armed)
+                                 trackerFake.ignoreOnce(lost);
+                             armed = armed || f.complete;
+                         });
+    else
+        trackerFake.ignoreOnce(lost);
+    pair.analyzer.setConfig(sweep);
+    pair.analyzer.setTracking(tracking(0));
+    pair.analyzer.setScan(DeviceLink::Continuous);
+    QVERIFY(QTest::qWaitFor([&] { return pair.analyzer.currentScan() == DeviceLink::Off; }, 10000));
+    QCOMPARE(textsOf(pair.messages),
+             QStringList{"No reply from the tracking generator: scan stopped"});
+    QVERIFY(pair.idle());
+
+    // The first sweep tuned the tracker there too.
+    int skip = nextSweep ? 1 : 0;
+    const auto at =
+        std::find_if(arrivals.lines.cbegin(), arrivals.lines.cend(), [&](const Arrivals::Line& l) {
+            return l.tracker && l.text == lost && skip-- == 0;
+        });
+    QVERIFY(at != arrivals.lines.cend());
+    QList<QByteArray> trackerAfter, analyzerAfter;
+    for (auto l = at + 1; l != arrivals.lines.cend(); ++l)
+        (l->tracker ? trackerAfter : analyzerAfter) << l->text;
+    QCOMPARE(trackerAfter.value(0), next);
+    // What the tracker holds is not known any more: the frequency goes out again.
+    QVERIFY(trackerAfter.contains(lost));
+    QVERIFY2(std::none_of(analyzerAfter.cbegin(), analyzerAfter.cend(),
+                          [](const QByteArray& l) { return l.startsWith("scanraw"); }),
+             analyzerAfter.join(", ").constData());
 }
 
 void TestTrackingFaults::closingMidPointSwitchesTheOutputOff_data() {

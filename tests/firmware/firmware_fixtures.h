@@ -3,9 +3,9 @@
 #include "firmware/byte_order.h"
 #include "firmware/dfu_protocol.h"
 #include "firmware/firmware_image.h"
-#include "firmware/sim_dfu_device.h"
-#include "firmware/sim_dfu_transport.h"
-#include "firmware/sim_usb_host.h"
+#include "firmware/sim/sim_dfu_device.h"
+#include "firmware/sim/sim_dfu_transport.h"
+#include "firmware/sim/sim_usb_host.h"
 #include "firmware/usb_descriptors.h"
 
 #include <QByteArray>
@@ -13,6 +13,34 @@
 #include <QString>
 
 #include <memory>
+
+// One Intel HEX line with its checksum.
+inline QByteArray hexLine(int type, quint16 address, const QByteArray& data) {
+    QByteArray record;
+    record.append(char(data.size()));
+    record.append(char(address >> 8));
+    record.append(char(address & 0xFF));
+    record.append(char(type));
+    record += data;
+    quint8 sum = 0;
+    for (char b : record)
+        sum = quint8(sum + quint8(b));
+    record.append(char(quint8(-sum)));
+    return ':' + record.toHex().toUpper();
+}
+
+// An Intel HEX file of one-byte records from address 0 with a gap after each: as many
+// segments as records.
+inline QByteArray scatteredHex(int records) {
+    QByteArray text;
+    for (int i = 0; i < records; ++i) {
+        const quint32 address = 2u * quint32(i);
+        if (i > 0 && (address & 0xFFFF) == 0)
+            text += hexLine(4, 0, QByteArray(1, char(address >> 24)) + char(address >> 16)) + '\n';
+        text += hexLine(0, quint16(address), QByteArray(1, char(i))) + '\n';
+    }
+    return text + ":00000001FF\n";
+}
 
 // A DfuSe file: targets of elements, the 16-byte suffix and its CRC.
 struct DfuseBuilder {

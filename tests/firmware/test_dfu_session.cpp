@@ -73,6 +73,7 @@ private slots:
     void pollDelay();
     void fewestRequests_data();
     void fewestRequests();
+    void requestLogKeepsTheNewest();
 };
 
 void TestDfuSession::layoutFromInterfaceString_data() {
@@ -380,6 +381,21 @@ void TestDfuSession::fewestRequests() {
     const QList<int> polls = pollsPerDownload(boot.device->requests());
     QCOMPARE(polls.size(), blocks * 4); // erase, set address, block; set address to read back
     QCOMPARE(polls.count(busyMs > 0 ? 2 : 1), polls.size());
+}
+
+// Two backups of a 1 MiB flash take more requests than the simulated device keeps: it keeps
+// the newest, so a later request is still found at the end.
+void TestDfuSession::requestLogKeepsTheNewest() {
+    SimBootloader boot(QStringLiteral("@Internal Flash  /0x08000000/512*002Kg"));
+    DfuSession session(boot.transport.get(), DfuProgress());
+    QByteArray out;
+    QVERIFY(session.readAll(out));
+    QVERIFY(session.readAll(out));
+    QVERIFY(session.leave(0x08000000));
+    const QStringList texts = boot.requestTexts();
+    QCOMPARE(texts.size(), SimDfuDevice::kRequestLogEntries);
+    QCOMPARE(texts.mid(texts.size() - 5), QStringList({"in 3 0 6", "out 1 0 5 2100000008",
+                                                       "in 3 0 6", "out 1 2 0", "in 3 0 6"}));
 }
 
 QTEST_GUILESS_MAIN(TestDfuSession)

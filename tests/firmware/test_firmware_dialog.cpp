@@ -1,5 +1,6 @@
 #include "firmware/firmware_dialog.h"
 
+#include "core/tool_log.h"
 #include "file_dialog_answer.h"
 #include "firmware_fixtures.h"
 #include "modal_watch.h"
@@ -69,6 +70,8 @@ private slots:
     void oneRequestAtATime();
     void writeWithProgress();
     void missingFileReportedByTheWorker();
+    void manySegmentsLogTheirCount();
+    void logKeepsTheNewestLines();
     void leaveEmptiesTheList();
     void uploadConfirmation_data();
     void uploadConfirmation();
@@ -287,6 +290,37 @@ void TestFirmwareDialog::missingFileReportedByTheWorker() {
     QTRY_VERIFY(!dialog.isBusy());
     QCOMPARE(logLines(dialog).last(),
              "ERROR: Cannot read " + missing + ": No such file or directory");
+}
+
+// An image below the flash fails before anything is sent; its segments are counted, not
+// listed one line each.
+void TestFirmwareDialog::manySegmentsLogTheirCount() {
+    FirmwareDialog dialog(nullptr);
+    dialog.show();
+    const QString many = dir.filePath(QStringLiteral("many.hex"));
+    QFile file(many);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(scatteredHex(kToolLogLines + 500));
+    file.close();
+    QVERIFY(dialog.startWrite(many, true));
+    QTRY_VERIFY(!dialog.isBusy());
+    const QStringList lines = logLines(dialog);
+    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines.filter(QStringLiteral("Image: 1 bytes at 0x")).size(), 10);
+    QCOMPARE(lines[11], QStringLiteral("Image: ... and 2490 more"));
+    QCOMPARE(lines.last(), QStringLiteral("ERROR: Upload failed: the image does not fit the flash "
+                                          "(0x00000000)"));
+    QVERIFY(device->requests().isEmpty());
+}
+
+void TestFirmwareDialog::logKeepsTheNewestLines() {
+    FirmwareDialog dialog(nullptr);
+    for (int i = 0; i < kToolLogLines + 10; ++i)
+        dialog.appendLog(QStringLiteral("line %1").arg(i));
+    const QStringList lines = logLines(dialog);
+    QCOMPARE(lines.size(), kToolLogLines);
+    QCOMPARE(lines.first(), QStringLiteral("line 10"));
+    QCOMPARE(lines.last(), QStringLiteral("line %1").arg(kToolLogLines + 9));
 }
 
 void TestFirmwareDialog::leaveEmptiesTheList() {

@@ -9,21 +9,6 @@
 
 namespace {
 
-// One Intel HEX line with its checksum.
-QByteArray hexLine(int type, quint16 address, const QByteArray& data) {
-    QByteArray record;
-    record.append(char(data.size()));
-    record.append(char(address >> 8));
-    record.append(char(address & 0xFF));
-    record.append(char(type));
-    record += data;
-    quint8 sum = 0;
-    for (char b : record)
-        sum = quint8(sum + quint8(b));
-    record.append(char(quint8(-sum)));
-    return ':' + record.toHex().toUpper();
-}
-
 // "address:hex" per segment, joined by blanks.
 QString describe(const FirmwareImage& image) {
     QStringList parts;
@@ -109,6 +94,33 @@ void TestFirmwareImage::intelHex_data() {
                hexLine(0, 0, QByteArray::fromHex("22")) + '\n' + eof
         << "fffffff8:1111111111111111 00000000:22"
         << "";
+    QTest::newRow("an empty record inside a segment overlaps nothing")
+        << QByteArray(":0400000001020304F2\n") + hexLine(0, 2, QByteArray()) + '\n' + eof
+        << "00000000:01020304 00000002:"
+        << "";
+    QTest::newRow("a segment ending where a later one starts is no overlap")
+        << hexLine(0, 4, QByteArray::fromHex("05060708")) + '\n' +
+               hexLine(0, 0, QByteArray::fromHex("01020304")) + '\n' + eof
+        << "00000004:05060708 00000000:01020304"
+        << "";
+    QTest::newRow("records that overlap")
+        << QByteArray(":020000040800F2\n:1000000011111111111111111111111111111111E0\n"
+                      ":1000080022222222222222222222222222222222C8\n") +
+               eof
+        << ""
+        << "HEX records overlap at 0x08000008";
+    QTest::newRow("the same bytes written twice overlap")
+        << QByteArray(":0400000001020304F2\n:0400000001020304F2\n") + eof << ""
+        << "HEX records overlap at 0x00000000";
+    QTest::newRow("the lowest overlapping address is named")
+        << hexLine(0, 0x100, QByteArray(16, '\x11')) + '\n' +
+               hexLine(0, 0x10, QByteArray(16, '\x22')) + '\n' +
+               hexLine(0, 0x104, QByteArray(4, '\x33')) + '\n' +
+               hexLine(0, 0x18, QByteArray(4, '\x44')) + '\n' + eof
+        << ""
+        << "HEX records overlap at 0x00000018";
+    QTest::newRow("only empty data records") << QByteArray(":0000000000\n") + eof << ""
+                                             << "the HEX file holds no data";
     QTest::newRow("error on line 3 after a blank line")
         << QByteArray(":0400000001020304F2\n\n:0400040005060708DF\n") << ""
         << "HEX checksum error on line 3";
@@ -152,6 +164,21 @@ void TestFirmwareImage::dfuse_data() {
     QTest::newRow("targets in order, an empty element kept")
         << targets.file() << "08000000:aa 1ffff800: 20000000:bb"
         << "";
+
+    DfuseBuilder overlapping;
+    overlapping.targets = {
+        {{0x08000000, QByteArray::fromHex("01020304")}, {0x08000002, QByteArray::fromHex("03")}}};
+    QTest::newRow("elements that overlap") << overlapping.file() << ""
+                                           << "DfuSe elements overlap at 0x08000002";
+    DfuseBuilder acrossTargets;
+    acrossTargets.targets = {{{0x08000000, QByteArray::fromHex("aabb")}},
+                             {{0x08000001, QByteArray::fromHex("bb")}}};
+    QTest::newRow("elements that overlap across targets") << acrossTargets.file() << ""
+                                                          << "DfuSe elements overlap at 0x08000001";
+    DfuseBuilder empty;
+    empty.targets = {{{0x08000000, QByteArray()}}, {{0x08000800, QByteArray()}}};
+    QTest::newRow("only empty elements") << empty.file() << ""
+                                         << "the DfuSe file holds no data";
 
     QByteArray badCrc = two.file();
     const quint32 crc = readLe32(badCrc, badCrc.size() - 4);

@@ -17,6 +17,8 @@ namespace {
 const QString kId = QStringLiteral("USB\\VID_0483&PID_DF11\\TEST");
 const DfuDevice kDevice{kId, QStringLiteral("sim"), QStringLiteral("Test Brelix")};
 const QString kLabel = QStringLiteral("Test Brelix (sim driver)");
+// A device that is not there: a write stops when it is opened.
+const DfuDevice kGone{QStringLiteral("elsewhere"), QStringLiteral("sim"), QStringLiteral("Gone")};
 
 // Every signal of the updater, in order, as text.
 struct Events {
@@ -65,6 +67,8 @@ private slots:
     void writeFile();
     void writeFailures_data();
     void writeFailures();
+    void manySegmentsNameAFew_data();
+    void manySegmentsNameAFew();
     void layoutReadForEachRequest();
     void readFlash();
     void readFailures();
@@ -124,13 +128,25 @@ void TestFirmwareUpdater::writeFailures_data() {
                                                  ": No such file or directory"};
     const QString hex = ::writeFile(dir, QStringLiteral("two.hex"),
                                     ":0400000001020304F2\n:020000040801F1\n:0100000011EE\n");
-    const DfuDevice gone{QStringLiteral("elsewhere"), QStringLiteral("sim"),
-                         QStringLiteral("Gone")};
     QTest::newRow("device cannot be opened")
-        << hex << gone << false
+        << hex << kGone << false
         << QStringList{"log Image: 4 bytes at 0x00000000", "log Image: 1 bytes at 0x08010000",
                        "finished 0 Cannot open Gone (sim driver): the simulated DFU device is "
                        "not present"};
+    // Refused when read, before the device is opened: nothing is erased.
+    const QString overlap =
+        ::writeFile(dir, QStringLiteral("overlap.hex"),
+                    ":020000040800F2\n:1000000011111111111111111111111111111111E0\n"
+                    ":1000080022222222222222222222222222222222C8\n:00000001FF\n");
+    QTest::newRow("overlapping records")
+        << overlap << kDevice << false
+        << QStringList{"finished 0 Cannot read " + overlap + ": HEX records overlap at 0x08000008"};
+    DfuseBuilder noBytes;
+    noBytes.targets = {{{0x08000000, QByteArray()}}};
+    const QString empty = ::writeFile(dir, QStringLiteral("empty.dfu"), noBytes.file());
+    QTest::newRow("no data bytes")
+        << empty << kDevice << false
+        << QStringList{"finished 0 Cannot read " + empty + ": the DfuSe file holds no data"};
     const QString raw = ::writeFile(dir, QStringLiteral("fw.bin"), patternBytes(5000));
     QTest::newRow("device stops answering")
         << raw << kDevice << true
@@ -155,6 +171,31 @@ void TestFirmwareUpdater::writeFailures() {
     QCOMPARE(e.list.last().startsWith(QLatin1String("finished")), true);
     if (!silent)
         QVERIFY(device->requests().isEmpty());
+}
+
+void TestFirmwareUpdater::manySegmentsNameAFew_data() {
+    QTest::addColumn<int>("segments");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("ten: each named") << 10 << "";
+    QTest::newRow("eleven") << 11 << "log Image: ... and 1 more";
+    QTest::newRow("five thousand") << 5000 << "log Image: ... and 4990 more";
+}
+
+// One log line per segment would flood the dialog: the first ten and the count of the rest.
+void TestFirmwareUpdater::manySegmentsNameAFew() {
+    QFETCH(int, segments);
+    QFETCH(QString, count);
+    const QString path = ::writeFile(dir, QStringLiteral("many.hex"), scatteredHex(segments));
+    QStringList expected;
+    for (int i = 0; i < 10; ++i)
+        expected
+            << QStringLiteral("log Image: 1 bytes at 0x%1").arg(2 * i, 8, 16, QLatin1Char('0'));
+    if (!count.isEmpty())
+        expected << count;
+    expected << "finished 0 Cannot open Gone (sim driver): the simulated DFU device is not present";
+    Events events;
+    events.updater.write(kGone, path, true);
+    QCOMPARE(events.list, expected);
 }
 
 // Each request opens the device afresh and reads its layout again.

@@ -1,12 +1,16 @@
-// The built program: its command line, exit codes, scripts against the simulator and the
-// settings file it writes when it closes.
+// The built program: its command line, exit codes, scripts against the simulator, the
+// settings file it writes when it closes and how it ends on a termination signal.
 #include "app_process.h"
+#include "device/fake_device.h"
 #include "file_bytes.h"
 
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -26,14 +30,8 @@ public:
 
     // Runs the program with args; a script text, when given, runs with --script.
     Run run(QStringList args, const QString& script = QString()) {
-        if (!script.isNull()) {
-            QFile file(path(QStringLiteral("script.txt")));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                file.write(script.toUtf8());
-            file.close();
-            args << QStringLiteral("--script") << file.fileName() << QStringLiteral("--out")
-                 << path(QStringLiteral("out"));
-        }
+        if (!script.isNull())
+            args += scriptArgs(script);
         const AppRun app = runApp(QStringLiteral(BRELIX_APP_PATH), args, dir.path(), 120000,
                                   AppDisk{fileSizeLimit, obeyFileModes});
         Run r;
@@ -44,10 +42,21 @@ public:
         r.exitCode = app.exitCode;
         r.out = app.out;
         r.err = app.err;
-        QFile log(path(QStringLiteral("out/log.txt")));
-        if (log.open(QIODevice::ReadOnly))
-            r.log = QString::fromUtf8(log.readAll());
+        r.log = log();
         return r;
+    }
+
+    // Writes the script into the folder; the options that run it.
+    QStringList scriptArgs(const QString& script) const {
+        QFile file(path(QStringLiteral("script.txt")));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(script.toUtf8());
+        return {QStringLiteral("--script"), file.fileName(), QStringLiteral("--out"),
+                path(QStringLiteral("out"))};
+    }
+    QString log() const {
+        QFile file(path(QStringLiteral("out/log.txt")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     // The usual options of every run: a fresh settings file and English.
@@ -60,9 +69,91 @@ public:
     bool obeyFileModes = false; // a read-only file stays unwritten, also for root
 };
 
+// The state letter of a process ('T' while it is stopped).
+char processState(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray text = stat.readAll();
+    const qsizetype nameEnd = text.lastIndexOf(')');
+    return nameEnd >= 0 && nameEnd + 2 < text.size() ? text.at(nameEnd + 2) : '?';
+}
+
 QString describe(const Run& r) {
     return QStringLiteral("exit %1\nstderr: %2\nlog:\n%3").arg(r.exitCode).arg(r.err, r.log);
 }
+
+// The program tracking over the simulated analyzer with a Brelix Torvi+ on a pseudo-terminal
+// as tracking generator, left running in the background: a script runs its first lines, then
+// connects the tracker, starts continuous tracking sweeps and waits.
+struct TrackingRun {
+    Program program;
+    FakeDevice tracker;
+    QProcess process;
+
+    // False when the system has no pseudo-terminal to give.
+    bool startTracker() {
+        if (!tracker.start())
+            return false;
+        tracker.scriptTorviPlus();
+        // Without the "ui" command its screen stays on: no "ui on" follows its "output off".
+        tracker.answer("help", {"commands: version reset freq info help zero sweep ext_gain level",
+                                "Other commands: modulation vbat vbat_offset scanraw capture"});
+        tracker.acceptUnscripted();
+        return true;
+    }
+
+    void start(const QString& firstLines) {
+        // The offset keeps the tracker off the swept frequency: no alignment is tried.
+        const QString script = firstLines + QStringLiteral("set trackOffsetEdit 1\n"
+                                                           "do trackerconnect %1\n"
+                                                           "waitfor tracker.connected == 1 20000\n"
+                                                           "click trackCheck\n"
+                                                           "click scanButton\n"
+                                                           "wait 600000\n")
+                                                .arg(tracker.portName());
+        prepareApp(process, program.dir.path());
+        // The program's own handling, whatever this test inherited (a job started in the
+        // background ignores SIGINT).
+        process.setChildProcessModifier([] {
+            sigset_t watched;
+            sigemptyset(&watched);
+            for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+                std::signal(number, SIG_DFL);
+                sigaddset(&watched, number);
+            }
+            sigprocmask(SIG_UNBLOCK, &watched, nullptr);
+        });
+        process.start(QStringLiteral(BRELIX_APP_PATH), program.base() +
+                                                           QStringList{"--port", "sim:torvi:thru"} +
+                                                           program.scriptArgs(script));
+    }
+
+    // The tracker's output is on and it was retuned for a few points since.
+    bool midSweep() const {
+        const QList<QByteArray> lines = tracker.commands();
+        const qsizetype on = lines.indexOf("output on");
+        return on >= 0 && std::count_if(lines.cbegin() + on, lines.cend(), [](const QByteArray& l) {
+                              return l.startsWith("sweep cw ");
+                          }) >= 3;
+    }
+    bool running() const { return process.state() != QProcess::NotRunning; }
+    // Waits for the end with the event loop running, so the tracker still answers meanwhile.
+    bool ended(int ms = 60000) {
+        return QTest::qWaitFor([this] { return !running(); }, ms);
+    }
+    // Waits until the tracking sweeps run; false when they did not or the program ended.
+    bool reachMidSweep() {
+        return QTest::qWaitFor([this] { return midSweep() || !running(); }, 60000) && running();
+    }
+    QString describe() {
+        return QStringLiteral("exit status %1, code %2\nstderr: %3\nlog:\n%4\ntracker got: %5")
+            .arg(int(process.exitStatus()))
+            .arg(process.exitCode())
+            .arg(QString::fromLocal8Bit(process.readAllStandardError()), program.log(),
+                 QString::fromLatin1(tracker.commands().join(", ")));
+    }
+};
 
 } // namespace
 
@@ -83,6 +174,9 @@ private slots:
     void fullDiskLosesNothing();
     void encodedValuesInTheSettingsAreText_data();
     void encodedValuesInTheSettingsAreText();
+    void terminationSignalClosesAsExit_data();
+    void terminationSignalClosesAsExit();
+    void secondSignalEndsAtOnce();
 };
 
 void TestCommandLine::helpAndVersion_data() {
@@ -390,6 +484,65 @@ void TestCommandLine::encodedValuesInTheSettingsAreText() {
         // Still armed on disk: compared as bytes, never read with QSettings here.
         QCOMPARE(fileBytes(program.ini()), armed);
     }
+}
+
+void TestCommandLine::terminationSignalClosesAsExit_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("firstLines");
+    QTest::addColumn<int>("failures");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QString() << 0;
+    QTest::newRow("SIGINT, a failure counted") << int(SIGINT) << "check @stopEdit == 1\n" << 1;
+    QTest::newRow("SIGHUP, two failures counted")
+        << int(SIGHUP) << "check @stopEdit == 1\ncheck @startEdit == 1\n"
+        << 2;
+}
+
+// In the middle of a tracking sweep, under a waiting script: the window closes as on Exit.
+// The tracker's RF goes off, the settings are written, the script's log ends with its verdict
+// and the exit code is its failure count.
+void TestCommandLine::terminationSignalClosesAsExit() {
+    QFETCH(int, signalNumber);
+    QFETCH(QString, firstLines);
+    QFETCH(int, failures);
+    TrackingRun run;
+    if (!run.startTracker())
+        QSKIP("no pseudo-terminal");
+    run.start(firstLines);
+    QVERIFY2(run.reachMidSweep(), qPrintable(run.describe()));
+    QCOMPARE(::kill(pid_t(run.process.processId()), signalNumber), 0);
+    QVERIFY2(run.ended(), qPrintable(run.describe()));
+    QVERIFY2(run.process.exitStatus() == QProcess::NormalExit && run.process.exitCode() == failures,
+             qPrintable(run.describe()));
+    // The program is gone: everything it wrote waits in the pseudo-terminal.
+    QTRY_COMPARE_WITH_TIMEOUT(run.tracker.commands().value(run.tracker.commands().size() - 1),
+                              QByteArray("output off"), 10000);
+    QVERIFY2(run.program.log().endsWith(failures ? "RESULT: FAIL\n" : "RESULT: PASS\n"),
+             qPrintable(run.describe()));
+    const QSettings file(run.program.ini(), QSettings::IniFormat);
+    QCOMPARE(file.value("tracker/port").toString(), run.tracker.portName());
+    QCOMPARE(file.value("tracker/on").toBool(), true);
+    QCOMPARE(file.value("tracker/offset_hz").toDouble(), 1e6);
+    QVERIFY(file.contains("window/geometry"));
+}
+
+// Two signals before the event loop could act on the first (the program held stopped while
+// they come): the second ends it at once, by its signal.
+void TestCommandLine::secondSignalEndsAtOnce() {
+    TrackingRun run;
+    if (!run.startTracker())
+        QSKIP("no pseudo-terminal");
+    run.start(QString());
+    QVERIFY2(run.reachMidSweep(), qPrintable(run.describe()));
+    const pid_t pid = pid_t(run.process.processId());
+    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(processState(pid) == 'T', 10000);
+    QCOMPARE(::kill(pid, SIGINT), 0);
+    QCOMPARE(::kill(pid, SIGTERM), 0);
+    QCOMPARE(::kill(pid, SIGCONT), 0);
+    QVERIFY2(run.ended(), qPrintable(run.describe()));
+    QCOMPARE(run.process.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(run.process.exitCode() == SIGINT || run.process.exitCode() == SIGTERM,
+             qPrintable(run.describe()));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -184,7 +184,9 @@ void TestWindowTools::consoleTalksToTheSimulator() {
 }
 
 // 10000 macro lines with control characters: each reaches the device as one clean command
-// while the window keeps handling its events.
+// while the window keeps handling its events. A zero timer counts the turns of the event
+// loop meanwhile: a window that keeps up with the replies turns thousands of times, one that
+// falls behind handles ever more replies per turn and turns only a handful of times.
 void TestWindowTools::hugeMacroKeepsTheWindowResponsive() {
     Tools t;
     t.open();
@@ -194,13 +196,14 @@ void TestWindowTools::hugeMacroKeepsTheWindowResponsive() {
         body += QStringLiteral("vbat\u0007 %1\r\n").arg(i);
     t.console()->setMacros({}, {body});
     QSignalSpy replies(&t.f.session(), &Session::reply);
-    int ticks = 0;
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-    tick.start(20);
+    int turns = 0;
+    QTimer turn;
+    connect(&turn, &QTimer::timeout, [&turns] { ++turns; });
+    turn.start(0);
     QTest::mouseClick(t.in<QPushButton>(t.console(), "macro1Button"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 10000, 120000);
-    QVERIFY2(ticks > 3, qPrintable(QString::number(ticks)));
+    turn.stop();
+    QVERIFY2(turns >= 100, qPrintable(QStringLiteral("%1 turns").arg(turns)));
     for (const QList<QVariant>& reply : replies) {
         const QString command = reply.at(0).toString();
         QVERIFY2(command.startsWith(QStringLiteral("vbat ")) &&

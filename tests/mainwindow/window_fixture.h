@@ -24,19 +24,19 @@ public:
     Session& session() { return w.session; }
     AppSettings& settings() { return w.settings; }
     const Recorder& recorder() const { return w.recorder; }
-    const QStringList& sentLines() const { return w.sentLines; }
-    const QStringList& trackerSentLines() const { return w.trackerSentLines; }
-    const QStringList& messageLog() const { return w.messageLog; }
+    const QStringList& sentLines() const { return w.testHost.sentLines; }
+    const QStringList& trackerSentLines() const { return w.testHost.trackerSentLines; }
+    const QStringList& messageLog() const { return w.testHost.messageLog; }
     int sweepCount() const { return w.sweepCount; }
-    double sweepMs() const { return w.sweepMs; }
+    double sweepMs() const { return w.testHost.sweepMs; }
     QLabel* label(const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
     QList<QShortcut*> zoomShortcuts() const { return w.zoomShortcuts; }
-    ConsoleWindow* consoleWindow() const { return w.consoleWindow; }
-    BatteryWindow* batteryWindow() const { return w.batteryWindow; }
-    ScreenWindow* screenWindow() const { return w.screenWindow; }
-    SettingsDialog* settingsDialog() const { return w.settingsDialog; }
+    ConsoleWindow* consoleWindow() const { return w.tools.consoleWindow(); }
+    BatteryWindow* batteryWindow() const { return w.tools.batteryWindow(); }
+    ScreenWindow* screenWindow() const { return w.tools.screenWindow(); }
+    SettingsDialog* settingsDialog() const { return w.tools.settingsDialog(); }
     // What the port watch does when ports appear or go.
-    void refreshPorts() { w.refreshPorts(); }
+    void refreshPorts() { w.ports.refresh(); }
 
 private:
     MainWindow& w;

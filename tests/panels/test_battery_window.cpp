@@ -44,6 +44,8 @@ private slots:
     void readings();
     void clearKeepsTheAxes();
     void readingNow();
+    void timeTicks_data();
+    void timeTicks();
     void theme();
     void saveImage_data();
     void saveImage();
@@ -150,6 +152,44 @@ void TestBatteryWindow::readingNow() {
     const double key = b.plot->graph(0)->data()->at(0)->key;
     QVERIFY(key >= before && key <= after);
     QCOMPARE(b.plot->graph(0)->data()->at(0)->value, 4.101);
+}
+
+// A span of the time axis from kStart (22:13:20 UTC) and the step between its ticks (0: one
+// tick only); every tick is a whole minute and its "hh:mm" label names it.
+void TestBatteryWindow::timeTicks_data() {
+    QTest::addColumn<double>("span");
+    QTest::addColumn<double>("step");
+    QTest::newRow("under a minute") << 50.0 << 0.0;
+    QTest::newRow("the first 10 minutes") << 600.0 << 120.0;
+    QTest::newRow("700 s") << 700.0 << 120.0;
+    QTest::newRow("15 minutes") << 900.0 << 300.0;
+    QTest::newRow("40 minutes") << 2400.0 << 600.0;
+    QTest::newRow("an hour") << 3600.0 << 900.0;
+    QTest::newRow("4 hours") << 14400.0 << 3600.0;
+    QTest::newRow("half a day") << 43200.0 << 10800.0;
+    QTest::newRow("a day") << 86400.0 << 21600.0;
+    QTest::newRow("a week") << 7 * 86400.0 << 2 * 86400.0;
+}
+
+void TestBatteryWindow::timeTicks() {
+    QFETCH(double, span);
+    QFETCH(double, step);
+    Battery b;
+    QVector<double> ticks;
+    QVector<QString> labels;
+    b.plot->xAxis->ticker()->generate(QCPRange(kStart, kStart + span), QLocale::c(), 'g', 6, ticks,
+                                      nullptr, &labels);
+    QVERIFY(!ticks.isEmpty());
+    if (step == 0)
+        QCOMPARE(ticks.size(), 1);
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(qint64(ticks[i] * 1000));
+        QCOMPARE(time.time().second(), 0);
+        QCOMPARE(time.time().msec(), 0);
+        QCOMPARE(labels[i], time.toString(QStringLiteral("hh:mm")));
+        if (i > 0)
+            QCOMPARE(ticks[i] - ticks[i - 1], step);
+    }
 }
 
 void TestBatteryWindow::theme() {

@@ -7,6 +7,7 @@
 #include "panel_fixtures.h"
 #include "panels/console_window.h"
 #include "panels/console_window_form.h"
+#include "panels/log_clock.h"
 #include "panels/shell_lines.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,7 +27,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTime>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,6 +94,12 @@ private slots:
     void form();
     void trafficLines_data();
     void trafficLines();
+    void timeStamps_data();
+    void timeStamps();
+    void stampIsTheLocalTime_data();
+    void stampIsTheLocalTime();
+    void burstsShowOnTheNextTurn_data();
+    void burstsShowOnTheNextTurn();
     void logKeepsTheLastLines();
     void holdKeepsTheScrollPosition();
     void clearEmptiesTheLog();
@@ -116,7 +128,11 @@ void TestConsoleWindow::form() {
     QVERIFY(c.log->isReadOnly());
     QCOMPARE(c.log->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(c.log->maximumBlockCount(), 2000);
-    QVERIFY(QFontInfo(c.log->font()).fixedPitch());
+    // Every character takes the same width, whatever the font database says of the font.
+    const QFontMetricsF metrics(c.log->font());
+    for (const QChar ch : QStringLiteral("iW. :>0m|_"))
+        QVERIFY2(metrics.horizontalAdvance(ch) == metrics.horizontalAdvance(QLatin1Char('W')),
+                 qPrintable(QStringLiteral("'%1' in %2").arg(ch).arg(c.log->font().family())));
     QCOMPARE(c.edit->placeholderText(),
              QStringLiteral("Command - Enter sends, Up/Down browse the history"));
     const QStringList names{"logView",      "commandEdit",    "sendButton",   "macro1Button",
@@ -167,6 +183,90 @@ void TestConsoleWindow::trafficLines() {
     QCOMPARE(log.mid(12), line);
 }
 
+// A moment (ms since the epoch), the zone's offset from UTC (s) and the stamp of the line.
+void TestConsoleWindow::timeStamps_data() {
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("stamp");
+    const qint64 day = 86400000;
+    QTest::newRow("epoch") << qint64(0) << 0 << "00:00:00.000";
+    QTest::newRow("digits padded") << qint64(3723004) << 0 << "01:02:03.004";
+    QTest::newRow("last ms of a day") << 20000 * day - 1 << 0 << "23:59:59.999";
+    QTest::newRow("east of UTC, next day")
+        << 20000 * day + 23 * 3600000 << 5 * 3600 + 1800 << "04:30:00.000";
+    QTest::newRow("west of UTC, day before") << 20000 * day + 1500 << -8 * 3600 << "16:00:01.500";
+}
+
+void TestConsoleWindow::timeStamps() {
+    QFETCH(qint64, ms);
+    QFETCH(int, offset);
+    QFETCH(QString, stamp);
+    QCOMPARE(LogClock::stamp(ms, offset), stamp);
+}
+
+// The stamp of now in zones east and west of UTC lies between the local times read before
+// and after it (or the day turned meanwhile).
+void TestConsoleWindow::stampIsTheLocalTime_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC0");
+    QTest::newRow("5:30 east") << QByteArray("<+0530>-5:30");
+    QTest::newRow("3 h west") << QByteArray("<-03>3");
+}
+
+void TestConsoleWindow::stampIsTheLocalTime() {
+    QFETCH(QByteArray, zone);
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    LogClock clock;
+    const QString format = QStringLiteral("hh:mm:ss.zzz");
+    const QString before = QTime::currentTime().toString(format);
+    const QString stamp = clock.now();
+    const QString after = QTime::currentTime().toString(format);
+    if (hadZone)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    QVERIFY2((before <= stamp && stamp <= after) || after < before,
+             qPrintable(before + QLatin1Char(' ') + stamp + QLatin1Char(' ') + after));
+}
+
+// Lines already shown, then a burst from one event handler: the burst is not in the view
+// until the event loop turns, then it is there whole, in order, within the log's 2000 lines.
+void TestConsoleWindow::burstsShowOnTheNextTurn_data() {
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("burst");
+    QTest::newRow("one line") << 0 << 1;
+    QTest::newRow("onto a partly filled log") << 1500 << 700;
+    QTest::newRow("one line onto a full log") << 2000 << 1;
+    QTest::newRow("onto a full log") << 2000 << 10;
+    QTest::newRow("more than the log holds") << 10 << 2100;
+}
+
+void TestConsoleWindow::burstsShowOnTheNextTurn() {
+    QFETCH(int, shown);
+    QFETCH(int, burst);
+    Console c;
+    int n = 0;
+    for (; n < shown; ++n)
+        c.console->appendTraffic(false, QString::number(n), true);
+    QTRY_COMPARE(c.log->document()->lastBlock().text().section(QLatin1Char(' '), -1),
+                 shown ? QString::number(shown - 1) : QString());
+    const QString before = c.log->toPlainText();
+    for (; n < shown + burst; ++n)
+        c.console->appendTraffic(false, QString::number(n), true);
+    QCOMPARE(c.log->toPlainText(), before);
+
+    const QString newest = QString::number(n - 1);
+    QTRY_COMPARE(c.log->document()->lastBlock().text().section(QLatin1Char(' '), -1), newest);
+    const QStringList lines = c.log->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), std::min(n, 2000));
+    for (int i = 0; i < int(lines.size()); ++i)
+        QVERIFY2(lines[i].endsWith(QStringLiteral("   %1").arg(n - int(lines.size()) + i)),
+                 qPrintable(lines[i]));
+    QCOMPARE(c.console->logText(), c.log->toPlainText());
+}
+
 void TestConsoleWindow::logKeepsTheLastLines() {
     Console c;
     for (int i = 0; i < 2100; ++i)
@@ -179,19 +279,29 @@ void TestConsoleWindow::logKeepsTheLastLines() {
 
 void TestConsoleWindow::holdKeepsTheScrollPosition() {
     Console c;
-    for (int i = 0; i < 300; ++i)
-        c.console->appendTraffic(false, QString::number(i), true);
     QScrollBar* bar = c.log->verticalScrollBar();
+    auto arrive = [&c](int lines, const QString& text) {
+        for (int i = 0; i < lines; ++i)
+            c.console->appendTraffic(false, text, true);
+        QTRY_COMPARE(c.log->document()->lastBlock().text().mid(12), QStringLiteral("   ") + text);
+    };
+    arrive(300, QStringLiteral("first"));
+    QVERIFY(bar->maximum() > 10);
     QCOMPARE(bar->value(), bar->maximum()); // follows new lines at the end
     bar->setValue(10);
     QTest::mouseClick(child<QCheckBox>(c.console, "holdCheck"), Qt::LeftButton);
-    for (int i = 0; i < 50; ++i)
-        c.console->appendTraffic(false, QStringLiteral("held"), true);
+    arrive(50, QStringLiteral("held"));
     QCOMPARE(bar->value(), 10);
 
     QTest::mouseClick(child<QCheckBox>(c.console, "holdCheck"), Qt::LeftButton);
     bar->setValue(bar->maximum());
-    c.console->appendTraffic(false, QStringLiteral("last"), true);
+    arrive(1, QStringLiteral("last"));
+    QCOMPARE(bar->value(), bar->maximum());
+    // Still at the end while the oldest lines make way for new ones.
+    arrive(2500, QStringLiteral("flood"));
+    QCOMPARE(c.log->blockCount(), 2000);
+    QCOMPARE(bar->value(), bar->maximum());
+    arrive(30, QStringLiteral("after"));
     QCOMPARE(bar->value(), bar->maximum());
 }
 

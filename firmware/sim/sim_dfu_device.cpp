@@ -1,4 +1,4 @@
-#include "firmware/sim_dfu_device.h"
+#include "firmware/sim/sim_dfu_device.h"
 
 #include "firmware/byte_order.h"
 #include "firmware/usb_descriptors.h"
@@ -50,7 +50,7 @@ SimDfuDevice::Reply SimDfuDevice::controlOut(quint8 request, quint16 value, quin
     if (!dfuMode || (faults.silentAfterRequests >= 0 && answered >= faults.silentAfterRequests))
         return Reply::Gone;
     ++answered;
-    log.append({kClassOut, request, value, index, quint16(data.size()), data, QByteArray()});
+    note({kClassOut, request, value, index, quint16(data.size()), data, QByteArray()});
     if (index != 0)
         return stall();
     switch (DfuRequest(request)) {
@@ -83,7 +83,7 @@ SimDfuDevice::Reply SimDfuDevice::controlIn(quint8 request, quint16 value, quint
     if (!dfuMode || (faults.silentAfterRequests >= 0 && answered >= faults.silentAfterRequests))
         return Reply::Gone;
     ++answered;
-    log.append({kClassIn, request, value, index, quint16(length), QByteArray(), QByteArray()});
+    note({kClassIn, request, value, index, quint16(length), QByteArray(), QByteArray()});
     const Reply reply = answerIn(request, value, index, length, out);
     if (reply == Reply::Done)
         log.last().answer = out;
@@ -360,6 +360,12 @@ void SimDfuDevice::setFlash(quint32 address, const QByteArray& bytes) {
     QMutexLocker lock(&mutex);
     if (inFlash(address, quint64(bytes.size())))
         memoryBytes.replace(qsizetype(address - layout.base), bytes.size(), bytes);
+}
+
+void SimDfuDevice::note(const SimDfuRequest& request) {
+    log.append(request);
+    if (log.size() > kRequestLogEntries)
+        log.removeFirst();
 }
 
 QList<SimDfuRequest> SimDfuDevice::requests() const {

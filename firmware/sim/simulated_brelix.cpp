@@ -1,5 +1,5 @@
 // The Brelix in DFU mode that the simulator offers beside its simulated serial ports.
-#include "firmware/sim_usb_host.h"
+#include "firmware/sim/sim_usb_host.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/sim_dfu_device.h"
+#include "firmware/sim/sim_dfu_device.h"
 #include "firmware/usb_host.h"
 
 #include <QMap>

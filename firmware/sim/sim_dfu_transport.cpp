@@ -1,6 +1,6 @@
-#include "firmware/sim_dfu_transport.h"
+#include "firmware/sim/sim_dfu_transport.h"
 
-#include "firmware/sim_usb_host.h"
+#include "firmware/sim/sim_usb_host.h"
 #include "firmware/usb_descriptors.h"
 
 SimDfuTransport::SimDfuTransport(std::shared_ptr<SimDfuDevice> device)

@@ -1,13 +1,12 @@
-// The tracking-generator group of the analyzer page: connects a second Brelix as tracking
-// generator, tells what it is and edits the tracking settings through Session.
-#include "ui/main_window.h"
+#include "ui/tracker_section.h"
 
+#include "core/app_settings.h"
 #include "core/device_model.h"
 #include "core/generator_model.h"
 #include "core/quantity_text.h"
-#include "device/port_identity.h"
-#include "i18n/languages.h"
+#include "device/session.h"
 #include "i18n/retranslate.h"
+#include "ui/connect_controls.h"
 #include "ui/main_window_ui.h"
 
 #include <QCheckBox>
@@ -19,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,41 +33,43 @@ QString plainToolTip(const QString& text) {
 
 } // namespace
 
-void MainWindow::setupTracking() {
-    MainWindowUi& f = *ui;
-    connect(f.trackerConnectButton, &QPushButton::clicked, this, &MainWindow::toggleTracker);
+TrackerSection::TrackerSection(Session& session, MainWindowUi& ui, AppSettings& settings)
+    : session(session), ui(ui), settings(settings) {}
+
+void TrackerSection::setup() {
+    MainWindowUi& f = ui;
+    connect(f.trackerConnectButton, &QPushButton::clicked, this, &TrackerSection::toggleTracker);
     connect(f.trackCheck, &QCheckBox::clicked, this,
             [this](bool on) { editTracking([on](TrackConfig& t) { t.on = on; }); });
     connect(f.trackLevelSpin, &QDoubleSpinBox::valueChanged, this,
             [this](double dbm) { editTracking([dbm](TrackConfig& t) { t.levelDbm = dbm; }); });
-    connect(f.trackOutputCombo, &QComboBox::activated, this, &MainWindow::editTrackOutput);
-    connect(f.trackOffsetEdit, &QLineEdit::editingFinished, this, &MainWindow::editTrackOffset);
-    connect(&session, &Session::trackChanged, this, &MainWindow::showTrackConfig);
-    connect(&session, &Session::trackerConnected, this, &MainWindow::onTrackerConnected);
-    connect(&session, &Session::trackerAligned, this, &MainWindow::updateTrackerStatus);
-    connect(&session, &Session::trackerDisconnected, this, &MainWindow::showTrackerDisconnected);
-    connect(&session, &Session::trackerTraffic, this, &MainWindow::noteTrackerTraffic);
+    connect(f.trackOutputCombo, &QComboBox::activated, this, &TrackerSection::editTrackOutput);
+    connect(f.trackOffsetEdit, &QLineEdit::editingFinished, this, &TrackerSection::editTrackOffset);
+    connect(&session, &Session::trackChanged, this, &TrackerSection::showTrackConfig);
+    connect(&session, &Session::trackerConnected, this, &TrackerSection::onTrackerConnected);
+    connect(&session, &Session::trackerAligned, this, &TrackerSection::updateTrackerStatus);
+    connect(&session, &Session::trackerDisconnected, this,
+            &TrackerSection::showTrackerDisconnected);
     f.trackOutputCombo->hide();
 }
 
-void MainWindow::toggleTracker(bool on) {
+void TrackerSection::toggleTracker(bool on) {
     if (!on) {
         session.disconnectTracker();
         return;
     }
-    ui->trackerConnectButton->setEnabled(false);
-    showTrackerTexts();
-    session.connectTracker(ui->trackerPortCombo->currentData().toString());
+    ui.trackerConnectButton->setEnabled(false);
+    showTexts();
+    session.connectTracker(ui.trackerPortCombo->currentData().toString());
 }
 
-void MainWindow::selectTrackerPort(const QString& port) {
-    selectAndConnect(ui->trackerPortCombo, ui->trackerConnectButton, port);
+void TrackerSection::selectPort(const QString& port) {
+    selectAndConnect(ui.trackerPortCombo, ui.trackerConnectButton, port);
 }
 
-void MainWindow::onTrackerConnected(const DeviceInfo& info) {
+void TrackerSection::onTrackerConnected(const DeviceInfo& info) {
     settings.trackerPort = info.port;
-    trackerLocation = canonicalPortLocation(info.port);
-    MainWindowUi& f = *ui;
+    MainWindowUi& f = ui;
     f.trackerConnectButton->setEnabled(true);
     f.trackerConnectButton->setChecked(true);
     f.trackerPortCombo->setEnabled(false);
@@ -86,25 +88,25 @@ void MainWindow::onTrackerConnected(const DeviceInfo& info) {
         }
         f.trackOutputCombo->setVisible(f.trackOutputCombo->count() > 0);
     }
-    showTrackerTexts();
+    showTexts();
     showTrackConfig(session.track());
 }
 
-void MainWindow::showTrackerDisconnected(const QString& reason) {
-    MainWindowUi& f = *ui;
+void TrackerSection::showTrackerDisconnected(const QString& reason) {
+    MainWindowUi& f = ui;
     f.trackerConnectButton->setEnabled(true);
     f.trackerConnectButton->setChecked(false);
     f.trackerPortCombo->setEnabled(true);
-    showTrackerTexts();
+    showTexts();
     f.trackOutputCombo->hide();
     showTrackConfig(session.track());
-    showStatus(reason);
+    emit statusMessage(reason);
 }
 
 // The group's texts for the tracker's state, in the current language; the device's own
 // description is shown as it is.
-void MainWindow::showTrackerTexts() {
-    MainWindowUi& f = *ui;
+void TrackerSection::showTexts() {
+    MainWindowUi& f = ui;
     if (session.trackerOpen()) {
         setRuntimeText(f.trackerConnectButton, QStringLiteral("Disconnect"));
         updateTrackerStatus();
@@ -119,8 +121,8 @@ void MainWindow::showTrackerTexts() {
 }
 
 // Widgets show a record; none of them edits it meanwhile.
-void MainWindow::showTrackConfig(const TrackConfig& t) {
-    MainWindowUi& f = *ui;
+void TrackerSection::showTrackConfig(const TrackConfig& t) {
+    MainWindowUi& f = ui;
     const QSignalBlocker blockCheck(f.trackCheck);
     const QSignalBlocker blockLevel(f.trackLevelSpin);
     const QSignalBlocker blockOutput(f.trackOutputCombo);
@@ -136,7 +138,7 @@ void MainWindow::showTrackConfig(const TrackConfig& t) {
                                    mhzText(t.offsetHz) + QStringLiteral(" MHz"));
 }
 
-void MainWindow::updateTrackerStatus() {
+void TrackerSection::updateTrackerStatus() {
     const DeviceInfo& tracker = session.trackerInfo();
     if (!session.trackerOpen() || !tracker.model)
         return;
@@ -146,7 +148,7 @@ void MainWindow::updateTrackerStatus() {
         QStringLiteral("%1 %2, to %3%4")
             .arg(tracker.model->name, tracker.hardware, formatFrequency(limits.maxHz, 1e6),
                  ppb ? QStringLiteral(", %1 ppb").arg(std::llround(*ppb)) : QString());
-    QLabel* label = ui->trackerLabel;
+    QLabel* label = ui.trackerLabel;
     setRuntimeText(label, text, text, [label](const QString& shown) { label->setText(shown); });
     const QString error =
         ppb ? QStringLiteral("Its frequency is %1 ppb off this Brelix's: corrected")
@@ -159,14 +161,14 @@ void MainWindow::updateTrackerStatus() {
                  QString::number(limits.maxDbm, 'g', 6), error)));
 }
 
-void MainWindow::editTracking(const std::function<void(TrackConfig&)>& edit) {
+void TrackerSection::editTracking(const std::function<void(TrackConfig&)>& edit) {
     TrackConfig t = session.track();
     edit(t);
     session.setTracking(t);
 }
 
-void MainWindow::editTrackOutput() {
-    const QString key = ui->trackOutputCombo->currentData().toString();
+void TrackerSection::editTrackOutput() {
+    const QString key = ui.trackOutputCombo->currentData().toString();
     editTracking([&key](TrackConfig& t) {
         t.mixer = key.endsWith(QLatin1String("mixer"));
         t.harmonic = key.startsWith(QLatin1String("torvi"));
@@ -175,16 +177,11 @@ void MainWindow::editTrackOutput() {
 }
 
 // Empty is no offset; a bare number is in MHz; a text that is no frequency keeps the offset.
-void MainWindow::editTrackOffset() {
-    const QString text = ui->trackOffsetEdit->text().trimmed();
+void TrackerSection::editTrackOffset() {
+    const QString text = ui.trackOffsetEdit->text().trimmed();
     const std::optional<double> hz =
         text.isEmpty() ? std::optional<double>(0) : parseFrequency(text, 1e6);
     editTracking([&hz](TrackConfig& t) { t.offsetHz = hz.value_or(t.offsetHz); });
     showTrackConfig(session.track());
     updateTrackerStatus();
-}
-
-void MainWindow::noteTrackerTraffic(bool sent, const QString& text) {
-    if (sent && trackerSentLines.size() < kMaxLogLines)
-        trackerSentLines << text;
 }

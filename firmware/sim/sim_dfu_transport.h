@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firmware/dfu_transport.h"
-#include "firmware/sim_dfu_device.h"
+#include "firmware/sim/sim_dfu_device.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "firmware/sim_usb_host.h"
+#include "firmware/sim/sim_usb_host.h"
 
 #include "firmware/byte_order.h"
 #include "firmware/lib0_transport.h"

@@ -72,6 +72,8 @@ public:
     QByteArray flash() const;
     void setFlash(quint32 address, const QByteArray& bytes);
     const FlashLayout& memory() const { return layout; } // fixed at construction
+    // The most recent requests, oldest first; a long write drops the oldest beyond this many.
+    static constexpr qsizetype kRequestLogEntries = 4096;
     QList<SimDfuRequest> requests() const;
     void clearRequests();
     qint64 announcedPollMs() const; // sum of every bwPollTimeout announced
@@ -82,6 +84,7 @@ private:
 
     Reply answerIn(quint8 request, quint16 value, quint16 index, int length, QByteArray& out);
     Reply stall();
+    void note(const SimDfuRequest& request);
     Reply download(quint16 value, const QByteArray& data);
     Reply upload(quint16 value, int length, QByteArray& out);
     DfuStatus status();

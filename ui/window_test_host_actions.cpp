@@ -1,10 +1,12 @@
 // The test host's named actions: what a script reaches beyond widgets (ports by name, files
 // without dialogs, menu entries, synthesized mouse input). Each action checks its arguments
 // first and changes nothing when one does not fit.
-#include "ui/main_window.h"
+#include "ui/window_test_host.h"
 
+#include "core/app_settings.h"
 #include "core/level_units.h"
 #include "device/port_identity.h"
+#include "device/session.h"
 #include "firmware/firmware_dialog.h"
 #include "panels/console_window.h"
 #include "panels/screen_view.h"
@@ -12,6 +14,8 @@
 #include "ui/action_args.h"
 #include "ui/main_window_ui.h"
 #include "ui/spectrum_view.h"
+#include "ui/tool_windows.h"
+#include "ui/window_commands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,6 +30,8 @@
 #include <array>
 
 namespace {
+
+using Host = WindowTestHost;
 
 // Delivers one mouse event at point of target at once, as the pointer would.
 void sendMouseEventAt(QWidget* target, QPointF point, QEvent::Type type, Qt::MouseButton button,
@@ -116,8 +122,8 @@ bool triggerByPrefix(const QList<QAction*>& actions, const QString& prefix) {
 
 } // namespace
 
-bool MainWindow::perform(const QString& name, const QStringList& list) {
-    using Run = bool (*)(MainWindow&, ActionArgs&);
+bool WindowTestHost::perform(const QString& name, const QStringList& list) {
+    using Run = bool (*)(Host&, ActionArgs&);
     struct Action {
         const char* name;
         int minArgs;
@@ -127,85 +133,87 @@ bool MainWindow::perform(const QString& name, const QStringList& list) {
     };
     static const std::array<Action, 19> kActions{{
         {"connect", 1, 1, "one port name",
-         [](MainWindow& w, ActionArgs& a) {
-             w.connectToPort(a.text(1));
+         [](Host& h, ActionArgs& a) {
+             h.w.commands.connectToPort(a.text(1));
              return true;
          }},
         {"trackerconnect", 1, 1, "one port name or auto",
-         [](MainWindow& w, ActionArgs& a) {
+         [](Host& h, ActionArgs& a) {
              QString port = a.text(1);
              if (port == QLatin1String("auto"))
-                 port = autoTrackerPort(listedSerialPorts(), w.session.analyzerInfo().port);
-             w.selectTrackerPort(port);
+                 port = autoTrackerPort(listedSerialPorts(), h.w.session.analyzerInfo().port);
+             h.w.commands.selectTrackerPort(port);
              return true;
          }},
         {"touch", 0, -1, "any arguments",
-         [](MainWindow& w, ActionArgs&) {
-             w.session.simTouch();
+         [](Host& h, ActionArgs&) {
+             h.w.session.simTouch();
              return true;
          }},
         {"clearsent", 0, -1, "any arguments",
-         [](MainWindow& w, ActionArgs&) {
-             w.sentLines.clear();
-             w.trackerSentLines.clear();
+         [](Host& h, ActionArgs&) {
+             h.sentLines.clear();
+             h.trackerSentLines.clear();
              return true;
          }},
         {"mark", 0, -1, "any arguments",
-         [](MainWindow& w, ActionArgs&) {
-             w.sweepsAtMark = w.sweepCount;
+         [](Host& h, ActionArgs&) {
+             h.sweepsAtMark = h.w.sweepCount;
              return true;
          }},
         {"send", 1, -1, "at least one command",
-         [](MainWindow& w, ActionArgs& a) {
+         [](Host& h, ActionArgs& a) {
              for (const QString& piece : a.textFrom(1).split(QLatin1Char('|')))
-                 w.session.send(piece.trimmed());
+                 h.w.session.send(piece.trimmed());
              return true;
          }},
         {"savecsv", 1, 1, "one file path",
-         [](MainWindow& w, ActionArgs& a) {
+         [](Host& h, ActionArgs& a) {
              // An empty path would open the save dialog and hold the script.
              const std::optional<QString> path = a.nonEmpty(1, QStringLiteral("file path"));
-             return path && w.saveCsv(*path);
+             return path && h.w.commands.saveCsv(*path);
          }},
         {"saveimage", 1, 1, "one file path or clipboard:",
-         [](MainWindow& w, ActionArgs& a) {
+         [](Host& h, ActionArgs& a) {
              const std::optional<QString> path = a.nonEmpty(1, QStringLiteral("file path"));
-             return path && w.saveImage(*path);
+             return path && h.w.commands.saveImage(*path);
          }},
         {"loadmem", 2, 2, "a memory number and a CSV file path",
-         [](MainWindow& w, ActionArgs& a) {
+         [](Host& h, ActionArgs& a) {
              const std::optional<int> n = memoryNumber(a);
-             return n && w.loadMemory(*n - 1, a.text(2));
+             return n && h.w.commands.loadMemory(*n - 1, a.text(2));
          }},
         {"memory", 1, -1, "a memory number and an entry's text prefix",
-         [](MainWindow& w, ActionArgs& a) { return w.triggerMemoryEntry(a); }},
+         [](Host& h, ActionArgs& a) { return h.triggerMemoryEntry(a); }},
         {"macro", 2, -1, "a macro number, its name and its commands",
-         [](MainWindow& w, ActionArgs& a) { return w.replaceMacro(a); }},
+         [](Host& h, ActionArgs& a) { return h.replaceMacro(a); }},
         {"screentouch", 2, 3, "an LCD pixel's x and y and a hold time in ms",
-         [](MainWindow& w, ActionArgs& a) { return w.touchRemoteScreen(a); }},
+         [](Host& h, ActionArgs& a) { return h.touchRemoteScreen(a); }},
         {"dfuread", 1, 1, "one file path",
-         [](MainWindow& w, ActionArgs& a) {
-             return w.firmwareDialog->startRead(a.text(1)) || w.refusedByFirmwareDialog(a);
+         [](Host& h, ActionArgs& a) {
+             return h.w.tools.firmwareDialog()->startRead(a.text(1)) ||
+                    h.refusedByFirmwareDialog(a);
          }},
         {"dfuwrite", 1, 1, "one firmware file path",
-         [](MainWindow& w, ActionArgs& a) {
-             return w.firmwareDialog->startWrite(a.text(1), true) || w.refusedByFirmwareDialog(a);
+         [](Host& h, ActionArgs& a) {
+             return h.w.tools.firmwareDialog()->startWrite(a.text(1), true) ||
+                    h.refusedByFirmwareDialog(a);
          }},
         {"dfuleave", 0, -1, "any arguments",
-         [](MainWindow& w, ActionArgs& a) {
-             return w.firmwareDialog->startLeave() || w.refusedByFirmwareDialog(a);
+         [](Host& h, ActionArgs& a) {
+             return h.w.tools.firmwareDialog()->startLeave() || h.refusedByFirmwareDialog(a);
          }},
         {"recordfolder", 0, 1, "at most one folder path",
-         [](MainWindow& w, ActionArgs& a) {
-             w.settings.recordFolder = a.text(1);
+         [](Host& h, ActionArgs& a) {
+             h.w.settings.recordFolder = a.text(1);
              return true;
          }},
         {"levels", 2, 2, "the bottom and the top level",
-         [](MainWindow& w, ActionArgs& a) { return w.setLevelLimits(a); }},
+         [](Host& h, ActionArgs& a) { return h.setLevelLimits(a); }},
         {"mouse", 4, 4, "a kind, a place, a frequency and a level",
-         [](MainWindow& w, ActionArgs& a) { return w.sendSpectrumMouse(a); }},
+         [](Host& h, ActionArgs& a) { return h.sendSpectrumMouse(a); }},
         {"menu", 2, -1, "a frequency, a level and an entry's text prefix",
-         [](MainWindow& w, ActionArgs& a) { return w.triggerSpectrumMenuEntry(a); }},
+         [](Host& h, ActionArgs& a) { return h.triggerSpectrumMenuEntry(a); }},
     }};
 
     ActionArgs args(list);
@@ -223,21 +231,17 @@ bool MainWindow::perform(const QString& name, const QStringList& list) {
     return false;
 }
 
-QString MainWindow::actionError() const {
-    return actionFailure;
-}
-
-bool MainWindow::refusedByFirmwareDialog(ActionArgs& args) const {
-    return args.fail(firmwareDialog->isBusy()
+bool WindowTestHost::refusedByFirmwareDialog(ActionArgs& args) const {
+    return args.fail(w.tools.firmwareDialog()->isBusy()
                          ? QStringLiteral("the firmware dialog is busy with a request")
                          : QStringLiteral("no DFU device is selected"));
 }
 
-bool MainWindow::triggerMemoryEntry(ActionArgs& args) {
+bool WindowTestHost::triggerMemoryEntry(ActionArgs& args) {
     const std::optional<int> n = memoryNumber(args);
     if (!n)
         return false;
-    const std::array<QToolButton*, 3> buttons{ui->m1Button, ui->m2Button, ui->m3Button};
+    const std::array<QToolButton*, 3> buttons{w.ui.m1Button, w.ui.m2Button, w.ui.m3Button};
     const QString prefix = args.textFrom(2);
     if (triggerByPrefix(buttons[*n - 1]->menu()->actions(), prefix))
         return true;
@@ -245,12 +249,12 @@ bool MainWindow::triggerMemoryEntry(ActionArgs& args) {
                          .arg(QString::number(*n), prefix));
 }
 
-bool MainWindow::replaceMacro(ActionArgs& args) {
+bool WindowTestHost::replaceMacro(ActionArgs& args) {
     const std::optional<int> n = args.wholeNumber(1, QStringLiteral("macro number"));
     if (!n)
         return false;
-    QStringList names = consoleWindow->macroNames();
-    QStringList bodies = consoleWindow->macroBodies();
+    QStringList names = w.tools.consoleWindow()->macroNames();
+    QStringList bodies = w.tools.consoleWindow()->macroBodies();
     const qsizetype i = qsizetype(*n) - 1;
     if (i < 0 || i >= names.size() || i >= bodies.size())
         return args.fail(QStringLiteral("macro %1 is not between 1 and %2")
@@ -258,11 +262,11 @@ bool MainWindow::replaceMacro(ActionArgs& args) {
                              .arg(std::min(names.size(), bodies.size())));
     names[i] = args.text(2);
     bodies[i] = args.textFrom(3).replace(QLatin1Char('|'), QLatin1Char('\n'));
-    consoleWindow->setMacros(names, bodies);
+    w.tools.consoleWindow()->setMacros(names, bodies);
     return true;
 }
 
-bool MainWindow::touchRemoteScreen(ActionArgs& args) {
+bool WindowTestHost::touchRemoteScreen(ActionArgs& args) {
     const std::optional<QPoint> lcd =
         args.wholeNumberPair(1, QStringLiteral("x"), QStringLiteral("y"));
     if (!lcd)
@@ -271,7 +275,7 @@ bool MainWindow::touchRemoteScreen(ActionArgs& args) {
     const std::optional<int> hold = held ? args.wholeNumber(3, QStringLiteral("hold time")) : 0;
     if (!hold)
         return false;
-    ScreenView* view = screenWindow->view();
+    ScreenView* view = w.tools.screenWindow()->view();
     const QPointF point = view->fromLcd(*lcd);
     // The view's own mouse handling turns these into touches of the device screen.
     sendMouseEvent(view, point, QEvent::MouseButtonPress);
@@ -282,12 +286,12 @@ bool MainWindow::touchRemoteScreen(ActionArgs& args) {
     return true;
 }
 
-bool MainWindow::setLevelLimits(ActionArgs& args) {
+bool WindowTestHost::setLevelLimits(ActionArgs& args) {
     const std::optional<QPointF> limits =
         args.numberPair(1, QStringLiteral("bottom"), QStringLiteral("top"));
     if (!limits)
         return false;
-    ViewSettings v = ui->spectrum->levelScale();
+    ViewSettings v = w.ui.spectrum->levelScale();
     v.autoMin = false;
     v.autoMax = false;
     if (isLogUnit(LevelUnit(v.unit))) {
@@ -297,12 +301,12 @@ bool MainWindow::setLevelLimits(ActionArgs& args) {
         v.linMin = limits->x();
         v.linMax = limits->y();
     }
-    ui->spectrum->setLevelScale(v);
-    ui->spectrum->replot(QCustomPlot::rpImmediateRefresh);
+    w.ui.spectrum->setLevelScale(v);
+    w.ui.spectrum->replot(QCustomPlot::rpImmediateRefresh);
     return true;
 }
 
-bool MainWindow::sendSpectrumMouse(ActionArgs& args) {
+bool WindowTestHost::sendSpectrumMouse(ActionArgs& args) {
     const MouseKind* kind = mouseKind(args.text(1));
     if (!kind)
         return args.fail(QStringLiteral("argument 1 (kind) '%1' is not press, move, hover, "
@@ -313,7 +317,7 @@ bool MainWindow::sendSpectrumMouse(ActionArgs& args) {
     if (!place)
         return false;
 
-    SpectrumView* view = ui->spectrum;
+    SpectrumView* view = w.ui.spectrum;
     view->replot(QCustomPlot::rpImmediateRefresh); // the axis layout the pixels come from
     const QPointF point = view->mapToPixel(args.text(2), place->x(), place->y());
     if (kind->steps.isEmpty())
@@ -323,15 +327,15 @@ bool MainWindow::sendSpectrumMouse(ActionArgs& args) {
     return true;
 }
 
-bool MainWindow::triggerSpectrumMenuEntry(ActionArgs& args) {
+bool WindowTestHost::triggerSpectrumMenuEntry(ActionArgs& args) {
     const std::optional<QPointF> place =
         args.numberPair(1, QStringLiteral("frequency"), QStringLiteral("level"));
     if (!place)
         return false;
     const QString prefix = args.textFrom(3);
     QObject parent; // the entries go with it, whichever was triggered
-    const QPointF point = ui->spectrum->mapToPixel(QStringLiteral("plot"), place->x(), place->y());
-    if (triggerByPrefix(ui->spectrum->buildContextMenu(point, &parent), prefix))
+    const QPointF point = w.ui.spectrum->mapToPixel(QStringLiteral("plot"), place->x(), place->y());
+    if (triggerByPrefix(w.ui.spectrum->buildContextMenu(point, &parent), prefix))
         return true;
     return args.fail(QStringLiteral("no entry of the graph's menu begins with '%1'").arg(prefix));
 }

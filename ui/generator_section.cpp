@@ -1,23 +1,23 @@
-// The generator page: the panel wired to Session, the switch between the analyzer and the
-// generator view, the generator's line in the status bar and the Escape key.
-#include "ui/main_window.h"
+#include "ui/generator_section.h"
 
+#include "device/session.h"
 #include "panels/generator_panel.h"
 #include "ui/main_window_ui.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
 
-void MainWindow::setupGenerator() {
-    MainWindowUi& f = *ui;
+GeneratorSection::GeneratorSection(Session& session, MainWindowUi& ui) : session(session), ui(ui) {}
+
+void GeneratorSection::setup() {
+    MainWindowUi& f = ui;
     connect(f.generatorPanel, &GeneratorPanel::edited, &session, &Session::setGenerator);
     connect(f.generatorPanel, &GeneratorPanel::burstTriggered, &session, &Session::triggerBurst);
     connect(&session, &Session::generatorChanged, this, [this](const GenConfig& g) {
-        ui->generatorPanel->setConfig(g);
+        ui.generatorPanel->setConfig(g);
         updateGeneratorStatus();
     });
     // The view follows the device: a switch that is refused or not confirmed yet shows the
@@ -30,19 +30,20 @@ void MainWindow::setupGenerator() {
         session.setActivity(Activity::Generator);
         showActivity(session.activity());
     });
-    connect(&session, &Session::activityChanged, this, &MainWindow::showActivity);
+    connect(&session, &Session::activityChanged, this, &GeneratorSection::showActivity);
 
-    generatorStatusLabel = new QLabel(this);
+    // The status bar takes the label as its own child.
+    generatorStatusLabel = new QLabel(f.statusbar);
     generatorStatusLabel->setObjectName(QStringLiteral("generatorStatusLabel"));
-    statusBar()->insertPermanentWidget(0, generatorStatusLabel, 0);
+    f.statusbar->insertPermanentWidget(0, generatorStatusLabel, 0);
     f.analyzerButton->setEnabled(false);
     f.generatorButton->setEnabled(false);
     f.firmwareWarningLabel->hide();
     connect(f.firmwareWarningLabel, &QLabel::linkActivated, f.actionFirmware, &QAction::trigger);
 }
 
-void MainWindow::showActivity(Activity activity) {
-    MainWindowUi& f = *ui;
+void GeneratorSection::showActivity(Activity activity) {
+    MainWindowUi& f = ui;
     const bool generating = activity == Activity::Generator;
     f.modeStack->setCurrentWidget(generating ? static_cast<QWidget*>(f.generatorPanel)
                                              : f.analyzerPage);
@@ -53,22 +54,21 @@ void MainWindow::showActivity(Activity activity) {
         f.actionRecord->setChecked(false);
     for (QAction* action : {f.actionSaveCsv, f.actionSaveImage, f.actionCopyImage, f.actionRecord})
         action->setEnabled(!generating);
-    for (QShortcut* shortcut : zoomShortcuts)
-        shortcut->setEnabled(!generating);
-    for (QLabel* label : {stepLabel, sweepsLabel, pointsRateLabel})
-        label->setVisible(!generating);
-    updateAvgLabel();
+    emit analyzerShown(!generating);
     generatorStatusLabel->setVisible(generating);
     updateGeneratorStatus();
 }
 
-void MainWindow::updateGeneratorStatus() {
+void GeneratorSection::updateGeneratorStatus() {
     generatorStatusLabel->setText(QStringLiteral("Generator · ") +
-                                  ui->generatorPanel->summaryText());
+                                  ui.generatorPanel->summaryText());
 }
 
-// Escape: the analyzer stops sweeping; the generator switches its RF off and keeps the rest.
-void MainWindow::stopOutput() {
+QString GeneratorSection::statusText() const {
+    return generatorStatusLabel->text();
+}
+
+void GeneratorSection::stopOutput() {
     if (session.activity() != Activity::Generator) {
         session.setScan(ScanMode::Off);
         return;
