@@ -191,6 +191,13 @@ void AppSettings::writeAll(QSettings& s) {
     eachKey(*this, [&s](const char* key, const auto& field) { write(s, key, field); });
 }
 
+QStringList AppSettings::storedKeys() {
+    AppSettings a;
+    QStringList keys;
+    eachKey(a, [&keys](const char* key, const auto&) { keys.append(QLatin1String(key)); });
+    return keys;
+}
+
 void AppSettings::load(QSettings& s) {
     fillStoredForms(*this);
     csvSeparatorText = QString(csv.separator);

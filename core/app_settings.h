@@ -99,6 +99,8 @@ struct AppSettings {
     // The reads and writes of all keys in their fixed order (used by load and save).
     void readAll(QSettings& settings);
     void writeAll(QSettings& settings);
+    // The keys load and save use, in the file's fixed order.
+    static QStringList storedKeys();
 };
 
 // Keys of the main window's own state. The window reads and writes them in the same file,

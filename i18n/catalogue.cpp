@@ -10,7 +10,7 @@ QString literalText(const char16_t* text) {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text), length);
 }
 
-TranslationCatalogue buildCatalogue(CatalogueTexts& translations) {
+TranslationCatalogue buildCatalogue(const CatalogueTexts& translations) {
     QList<std::pair<QString, QString>> pairs;
     pairs.reserve(kCatalogueKeyCount);
     for (int i = 0; i < kCatalogueKeyCount; ++i)

@@ -2,7 +2,7 @@
 
 // Translations in key order (see catalogue_keys.cpp).
 // clang-format off
-static CatalogueTexts kTexts = {
+static constexpr CatalogueTexts kTexts = {{
     /*   0 */ u"Brelix-Akku",
     /*   1 */ u"Noch keine Messwerte (der Brelix meldet sich alle 6 s, solange er verbunden ist)",
     /*   2 */ u"Leeren",
@@ -262,7 +262,7 @@ static CatalogueTexts kTexts = {
     /* 256 */ u"Verstärkung eines externen Verstärkers (+) oder Dämpfungsglieds (-) hinter dem Brelix: Pegel werden am Messobjekt gezeigt und eingegeben. EXT GAIN des Brelix, ein Wert für Analysator und Generator.",
     /* 257 */ u"Der Brelix zeichnet seinen Bildschirm dann nicht nach jedem Befehl neu, das macht das Scannen schneller. Den Brelix berühren, um den Bildschirm zurückzubekommen (das beendet den Scan). Der Bildschirm eines Mitlaufgenerators ist aus, solange er verbunden ist. Erfordert Brelix Torvi ab Firmware v1.4-314.",
     /* 258 */ u"Wartezeit zwischen dem Abstimmen des Mitlaufgenerators und dem Messen. Auto: 10 ms bei ausgeschaltetem Bildschirm (Firmware des Brelix Torvi mit `ui`), 32 ms nach einem Schritt über 823 MHz oder 1130 MHz, 150 ms bei eingeschaltetem Bildschirm",
-};
+}};
 // clang-format on
 
 const TranslationCatalogue& translationCatalogueDe() {

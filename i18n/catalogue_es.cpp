@@ -2,7 +2,7 @@
 
 // Translations in key order (see catalogue_keys.cpp).
 // clang-format off
-static CatalogueTexts kTexts = {
+static constexpr CatalogueTexts kTexts = {{
     /*   0 */ u"Batería Brelix",
     /*   1 */ u"Aún no hay lecturas (el Brelix informa cada 6 s mientras está conectado)",
     /*   2 */ u"Borrar",
@@ -262,7 +262,7 @@ static CatalogueTexts kTexts = {
     /* 256 */ u"Ganancia de un amplificador (+) o atenuador (-) externo después del Brelix: los niveles se muestran e introducen en el dispositivo bajo prueba. El EXT GAIN del Brelix, un único valor para analizador y generador.",
     /* 257 */ u"El Brelix deja entonces de redibujar su pantalla tras cada comando, lo que acelera el escaneo. Toque el Brelix para recuperar su pantalla (esto detiene el escaneo). La pantalla de un generador de seguimiento está apagada todo el tiempo que está conectado. Requiere Brelix Torvi con firmware v1.4-314 o posterior.",
     /* 258 */ u"Espera entre la sintonización del generador de seguimiento y la medida. Auto: 10 ms con su pantalla apagada (firmware del Brelix Torvi con `ui`), 32 ms tras un paso que cruza 823 MHz o 1130 MHz, 150 ms con su pantalla encendida",
-};
+}};
 // clang-format on
 
 const TranslationCatalogue& translationCatalogueEs() {

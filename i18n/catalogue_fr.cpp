@@ -2,7 +2,7 @@
 
 // Translations in key order (see catalogue_keys.cpp).
 // clang-format off
-static CatalogueTexts kTexts = {
+static constexpr CatalogueTexts kTexts = {{
     /*   0 */ u"Batterie Brelix",
     /*   1 */ u"Aucune mesure pour l'instant (le Brelix envoie une mesure toutes les 6 s tant qu'il est connecté)",
     /*   2 */ u"Effacer",
@@ -262,7 +262,7 @@ static CatalogueTexts kTexts = {
     /* 256 */ u"Gain d'un amplificateur (+) ou d'un atténuateur (-) externe après le Brelix\u00A0: les niveaux sont affichés et saisis au niveau de l'appareil testé. L'EXT GAIN du Brelix, une seule valeur pour l'analyseur et le générateur.",
     /* 257 */ u"Le Brelix ne redessine alors plus son écran après chaque commande, ce qui accélère le balayage. Touchez le Brelix pour retrouver son écran (cela arrête le balayage). L'écran d'un générateur suiveur reste éteint tant qu'il est connecté. Nécessite le firmware v1.4-314 ou plus récent du Brelix Torvi.",
     /* 258 */ u"Attente entre l'accord du générateur suiveur et la mesure. Auto\u00A0: 10 ms quand son écran est éteint (firmware du Brelix Torvi avec `ui`), 32 ms après un pas franchissant 823 MHz ou 1130 MHz, 150 ms avec l'écran allumé",
-};
+}};
 // clang-format on
 
 const TranslationCatalogue& translationCatalogueFr() {

@@ -2,7 +2,7 @@
 
 // Japanese interface texts, in key order (see catalogue_keys.cpp).
 // clang-format off
-static CatalogueTexts kTexts = {
+static constexpr CatalogueTexts kTexts = {{
     /*   0 */ u"Brelix バッテリー",
     /*   1 */ u"測定値はまだありません（接続中、Brelix は 6 秒ごとに報告します）",
     /*   2 */ u"クリア",
@@ -262,7 +262,7 @@ static CatalogueTexts kTexts = {
     /* 256 */ u"Brelix の後の外部アンプ(+)または減衰器(-)の利得：レベルは DUT で表示・入力。Brelix の EXT GAIN、アナライザとジェネレータ共通の値。",
     /* 257 */ u"このとき Brelix はコマンドごとに画面を再描画しないため、スキャンが速くなります。画面を戻すには Brelix をタッチします（スキャンは停止）。トラッキングジェネレータの画面は接続中ずっとオフです。Brelix Torvi ファーム v1.4-314 以降が必要です。",
     /* 258 */ u"トラッキングジェネレータの同調から測定までの待ち時間。自動：画面オフ時 10 ms（`ui` 対応 Torvi ファーム）、823 MHz または 1130 MHz をまたぐステップ後 32 ms、画面オン時 150 ms",
-};
+}};
 // clang-format on
 
 const TranslationCatalogue& translationCatalogueJa() {

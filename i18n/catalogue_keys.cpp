@@ -2,7 +2,7 @@
 
 // The English interface texts, in key order; every catalogue pairs translation i with key i.
 // clang-format off
-const char16_t* const kCatalogueKeys[kCatalogueKeyCount] = {
+constexpr CatalogueTexts kCatalogueKeys = {{
     /*   0 */ u"Brelix battery",
     /*   1 */ u"No readings yet (the Brelix reports every 6 s while connected)",
     /*   2 */ u"Clear",
@@ -262,5 +262,5 @@ const char16_t* const kCatalogueKeys[kCatalogueKeyCount] = {
     /* 256 */ u"Gain of an external amplifier (+) or attenuator (-) after the Brelix: levels are shown and entered at the device under test. The Brelix's EXT GAIN, one value for analyzer and generator.",
     /* 257 */ u"The Brelix then does not redraw its screen after every command, which makes scanning faster. Touch the Brelix to get its screen back (this stops the scan). A tracking generator's screen is off the whole time it is connected. Needs Brelix Torvi firmware v1.4-314 or newer.",
     /* 258 */ u"Wait between tuning the tracking generator and measuring. Auto: 10 ms when its screen is off (Brelix Torvi firmware with `ui`), 32 ms after a step across 823 MHz or 1130 MHz, 150 ms with its screen on",
-};
+}};
 // clang-format on

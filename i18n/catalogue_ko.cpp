@@ -2,7 +2,7 @@
 
 // Korean interface texts, in key order (see catalogue_keys.cpp).
 // clang-format off
-static CatalogueTexts kTexts = {
+static constexpr CatalogueTexts kTexts = {{
     /*   0 */ u"Brelix 배터리",
     /*   1 */ u"아직 측정값 없음 (연결 중 6초마다 보고)",
     /*   2 */ u"지우기",
@@ -262,7 +262,7 @@ static CatalogueTexts kTexts = {
     /* 256 */ u"Brelix 뒤의 외부 증폭기(+) 또는 감쇠기(-) 이득: 레벨은 DUT에서 표시/입력. Brelix EXT GAIN은 분석기/발생기 공통 값.",
     /* 257 */ u"이때 Brelix가 명령마다 화면을 다시 그리지 않아 스캔이 빨라집니다. 화면을 되돌리려면 Brelix를 터치합니다 (스캔 중지). 추적 발생기 화면은 연결된 동안 계속 꺼져 있습니다. Brelix Torvi 펌웨어 v1.4-314 이상이 필요합니다.",
     /* 258 */ u"추적 발생기 튜닝과 측정 사이 대기. 자동: 화면 꺼짐 시 10 ms (`ui` 지원 Torvi 펌웨어), 823 MHz 또는 1130 MHz를 넘는 스텝 후 32 ms, 화면 켜짐 시 150 ms",
-};
+}};
 // clang-format on
 
 const TranslationCatalogue& translationCatalogueKo() {

@@ -2,7 +2,7 @@
 
 // Dutch interface texts, in key order (see catalogue_keys.cpp).
 // clang-format off
-static CatalogueTexts kTexts = {
+static constexpr CatalogueTexts kTexts = {{
     /*   0 */ u"Brelix-batterij",
     /*   1 */ u"Nog geen metingen (de Brelix meldt zich elke 6 s)",
     /*   2 */ u"Wissen",
@@ -262,7 +262,7 @@ static CatalogueTexts kTexts = {
     /* 256 */ u"Versterking van een externe versterker (+) of verzwakker (-) na de Brelix: niveaus worden getoond en ingevoerd bij de DUT. De EXT GAIN van de Brelix, één waarde voor analysator en generator.",
     /* 257 */ u"De Brelix hertekent dan niet na elk commando, wat het scannen versnelt. Raak de Brelix aan om het scherm terug te krijgen (stopt de scan). Het scherm van een volggenerator is uit zolang die verbonden is. Vereist Brelix Torvi-firmware v1.4-314 of nieuwer.",
     /* 258 */ u"Wachttijd tussen het afstemmen van de volggenerator en het meten. Auto: 10 ms bij uitgeschakeld scherm (Torvi-firmware met `ui`), 32 ms na een stap over 823 MHz of 1130 MHz, 150 ms met scherm aan",
-};
+}};
 // clang-format on
 
 const TranslationCatalogue& translationCatalogueNl() {

@@ -2,7 +2,7 @@
 
 // Polish interface texts, in key order (see catalogue_keys.cpp).
 // clang-format off
-static CatalogueTexts kTexts = {
+static constexpr CatalogueTexts kTexts = {{
     /*   0 */ u"Bateria Brelix",
     /*   1 */ u"Brak jeszcze odczytów (Brelix wysyła je co 6 s, gdy jest połączony)",
     /*   2 */ u"Wyczyść",
@@ -262,7 +262,7 @@ static CatalogueTexts kTexts = {
     /* 256 */ u"Wzmocnienie zewnętrznego wzmacniacza (+) lub tłumika (-) za Brelix: poziomy są pokazywane i wpisywane na DUT. EXT GAIN Brelix — jedna wartość dla analizatora i generatora.",
     /* 257 */ u"Brelix nie odświeża wtedy ekranu po każdym poleceniu, co przyspiesza skanowanie. Dotknij Brelix, aby odzyskać ekran (to zatrzymuje skan). Ekran generatora śledzącego jest wyłączony przez cały czas połączenia. Wymaga firmware Brelix Torvi v1.4-314 lub nowszego.",
     /* 258 */ u"Czekanie między dostrojeniem generatora śledzącego a pomiarem. Auto: 10 ms przy wyłączonym ekranie (firmware Torvi z `ui`), 32 ms po kroku przez 823 MHz lub 1130 MHz, 150 ms z włączonym ekranem",
-};
+}};
 // clang-format on
 
 const TranslationCatalogue& translationCataloguePl() {

@@ -2,7 +2,7 @@
 
 // Translations in key order (see catalogue_keys.cpp).
 // clang-format off
-static CatalogueTexts kTexts = {
+static constexpr CatalogueTexts kTexts = {{
     /*   0 */ u"Bateria Brelix",
     /*   1 */ u"Nenhuma leitura ainda (o Brelix informa a cada 6 s enquanto está conectado)",
     /*   2 */ u"Limpar",
@@ -262,7 +262,7 @@ static CatalogueTexts kTexts = {
     /* 256 */ u"Ganho de um amplificador (+) ou atenuador (-) externo depois do Brelix: os níveis são mostrados e digitados no dispositivo em teste. O EXT GAIN do Brelix, um único valor para analisador e gerador.",
     /* 257 */ u"O Brelix então não redesenha a tela após cada comando, o que acelera a varredura. Toque no Brelix para ter a tela de volta (isso para a varredura). A tela de um gerador de rastreamento fica desligada todo o tempo em que ele está conectado. Requer Brelix Torvi com firmware v1.4-314 ou mais recente.",
     /* 258 */ u"Espera entre a sintonia do gerador de rastreamento e a medição. Auto: 10 ms com a tela dele desligada (firmware do Brelix Torvi com `ui`), 32 ms após um passo que cruza 823 MHz ou 1130 MHz, 150 ms com a tela ligada",
-};
+}};
 // clang-format on
 
 const TranslationCatalogue& translationCataloguePt() {

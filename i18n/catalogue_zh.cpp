@@ -2,7 +2,7 @@
 
 // Translations in key order (see catalogue_keys.cpp).
 // clang-format off
-static CatalogueTexts kTexts = {
+static constexpr CatalogueTexts kTexts = {{
     /*   0 */ u"Brelix 电池",
     /*   1 */ u"尚无读数（连接期间 Brelix 每 6 秒报告一次）",
     /*   2 */ u"清除",
@@ -262,7 +262,7 @@ static CatalogueTexts kTexts = {
     /* 256 */ u"Brelix 之后的外部放大器（+）或衰减器（-）的增益：电平按被测设备处显示和输入。即 Brelix 的 EXT GAIN，分析仪和发生器共用一个值。",
     /* 257 */ u"这样 Brelix 不会在每条命令后重绘屏幕，扫描更快。触摸 Brelix 可恢复其屏幕（这会停止扫描）。跟踪发生器在连接期间屏幕始终关闭。需要 Brelix Torvi 固件 v1.4-314 或更新版本。",
     /* 258 */ u"调谐跟踪发生器与测量之间的等待时间。自动：屏幕关闭时 10 ms（带 `ui` 命令的 Brelix Torvi 固件），跨越 823 MHz 或 1130 MHz 的频率步进后 32 ms，屏幕打开时 150 ms",
-};
+}};
 // clang-format on
 
 const TranslationCatalogue& translationCatalogueZh() {

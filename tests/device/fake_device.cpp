@@ -41,6 +41,19 @@ void FakeDevice::answer(const QByteArray& command, const QList<QByteArray>& repl
     script.insert(command, reply);
 }
 
+const QList<QByteArray>& handshakeCommands() {
+    static const QList<QByteArray> commands = {"version",    "info",       "help",
+                                               "zero",       "sweep",      "ext_gain",
+                                               "level",      "modulation", "modulation ctcss",
+                                               "vbat_offset"};
+    return commands;
+}
+
+qsizetype handshakeEnd(const QList<QByteArray>& lines) {
+    const qsizetype last = lines.indexOf(handshakeCommands().last());
+    return last < 0 ? lines.size() : last + 1;
+}
+
 void FakeDevice::scriptTorviPlus() {
     answer("version", {"Brelix4_v1.4-341-g7a2c", "HW Version:V0.5.4 max2871"});
     answer("info", {"Brelix TORVI+ YQ407", "2019-2024 Copyright", "Platform: ChibiOS"});

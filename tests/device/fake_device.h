@@ -11,6 +11,13 @@
 
 class QSocketNotifier;
 
+// The commands a link writes in its handshake with a device that answers as
+// FakeDevice::scriptTorviPlus() scripts it, in order, after the abort that follows opening.
+const QList<QByteArray>& handshakeCommands();
+// Where the handshake ends in the lines a device received: just past its last command, or
+// lines.size() while it still runs.
+qsizetype handshakeEnd(const QList<QByteArray>& lines);
+
 // A scripted device shell on the far side of a pseudo-terminal pair. The application opens
 // portName() as a serial port; the fake echoes each command line, prints its scripted
 // answer and the prompt "ch> ". Runs on the event loop of the thread that created it.

@@ -9,10 +9,6 @@
 
 namespace {
 
-const QList<QByteArray> kHandshake = {
-    "version",          "info",       "help", "zero", "sweep", "ext_gain", "level", "modulation",
-    "modulation ctcss", "vbat_offset"};
-
 bool waitForCommand(FakeDevice& fake, const QByteArray& command, int timeoutMs) {
     QElapsedTimer t;
     t.start();
@@ -55,7 +51,7 @@ void TestDeviceLinkPty::handshakeWritesTheSeries() {
 
     QCOMPARE(fake.baudRate(), 576000);
     const QList<QByteArray> expected =
-        QList<QByteArray>{"abort"} + kHandshake + QList<QByteArray>{"ui on", "vbat"};
+        QList<QByteArray>{"abort"} + handshakeCommands() + QList<QByteArray>{"ui on", "vbat"};
     QCOMPARE(fake.commands(), expected);
     // Nothing follows the abort until the line has been quiet for 150 ms.
     QVERIFY2(fake.commandTimes()[1] - fake.commandTimes()[0] >= 145,

@@ -396,8 +396,8 @@ void TestGeneratorLink::adoptsARunningGenerator() {
     QCOMPARE(g.extGainDb, 0.0);
     QCOMPARE(textsOf(messages), message.isEmpty() ? QStringList() : QStringList{message});
 
-    const qsizetype handshakeEnd = fake.commands().indexOf("vbat_offset") + 1;
-    QCOMPARE(sentSince(fake, link, handshakeEnd), QList<QByteArray>{"ui on"} + sent);
+    QCOMPARE(sentSince(fake, link, handshakeEnd(fake.commands())),
+             QList<QByteArray>{"ui on"} + sent);
 
     // A level and an RF state go out once they are chosen.
     const qsizetype mark = fake.commands().size();
@@ -520,13 +520,13 @@ void TestGeneratorLink::simulatedGeneratorIsAdopted() {
     const GenConfig g = link.generatorConfig();
     QCOMPARE(g.freqHz, 100e6);
     QVERIFY(!g.levelKnown && !g.rfOn && !g.type);
-    QStringList sent;
+    QList<QByteArray> sent;
     for (const QList<QVariant>& t : traffic)
         if (t.at(0).toBool())
-            sent << t.at(1).toString();
-    const QStringList afterHandshake = sent.mid(sent.indexOf("vbat_offset") + 1);
-    QVERIFY2(afterHandshake.isEmpty() || afterHandshake == QStringList{"ui on"},
-             qPrintable(afterHandshake.join(", ")));
+            sent << t.at(1).toString().toLatin1();
+    const QList<QByteArray> afterHandshake = sent.mid(handshakeEnd(sent));
+    QVERIFY2(afterHandshake.isEmpty() || afterHandshake == QList<QByteArray>{"ui on"},
+             afterHandshake.join(", ").constData());
     QVERIFY(sim->rfOn);
     QCOMPARE(sim->levelDbm, -30.0);
 

@@ -30,6 +30,17 @@ QString summary(const DeviceInfo& i) {
         .arg(i.zeroLevel);
 }
 
+// The commands without one of them, or with one added after another.
+QList<QByteArray> without(QList<QByteArray> commands, const QByteArray& left) {
+    commands.removeOne(left);
+    return commands;
+}
+QList<QByteArray> withAfter(QList<QByteArray> commands, const QByteArray& before,
+                            const QByteArray& added) {
+    commands.insert(commands.indexOf(before) + 1, added);
+    return commands;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Script)
@@ -45,13 +56,12 @@ private slots:
 
 void TestHandshake::answersFillTheInfo_data() {
     QTest::addColumn<Script>("script");
-    QTest::addColumn<QList<QByteArray>>("series"); // what follows "abort", "version", "info"
+    QTest::addColumn<QList<QByteArray>>("series"); // what follows the "abort"
     QTest::addColumn<QString>("info");
     QTest::addColumn<QString>("warning");
 
-    const QList<QByteArray> usual = {
-        "help",        "zero",  "sweep", "ext_gain", "level", "modulation", "modulation ctcss",
-        "vbat_offset", "ui on", "vbat"};
+    const QList<QByteArray>& handshake = handshakeCommands();
+    const QList<QByteArray> usual = handshake + QList<QByteArray>{"ui on", "vbat"};
     const QString usualInfo = "Brelix4_v1.4-341-g7a2c|YQ407|sweep 0..800000000/450|ext 0|"
                               "gen 0 high 0 ext - time -|burst 1 ctcss 0|vbo 300|zero 174";
     QTest::newRow("torvi+") << Script{} << usual << usualInfo << QString();
@@ -70,8 +80,7 @@ void TestHandshake::answersFillTheInfo_data() {
         << QString(usualInfo).replace("sweep 0..800000000/450", "sweep 0..0/0") << QString();
     QTest::newRow("no ctcss, no burst")
         << Script{{{"modulation", {"usage: modulation off|am|fm"}}}}
-        << QList<QByteArray>{"help",       "zero",        "sweep", "ext_gain", "level",
-                             "modulation", "vbat_offset", "ui on", "vbat"}
+        << without(usual, "modulation ctcss")
         << QString(usualInfo).replace("burst 1 ctcss 0", "burst 0 ctcss -") << QString();
     QTest::newRow("external gain unknown and zero level with usage")
         << Script{{{"ext_gain", {"ext_gain?"}}, {"zero", {"usage: zero {level}", "180dBm"}}}}
@@ -83,9 +92,7 @@ void TestHandshake::answersFillTheInfo_data() {
                    {"level", {"usage: level -38..13"}},
                    {"sweep", {"95000000 105000000 450"}},
                    {"sweeptime", {"100ms"}}}}
-        << QList<QByteArray>{"help",        "zero",      "sweep",      "ext_gain",
-                             "level",       "sweeptime", "modulation", "modulation ctcss",
-                             "vbat_offset", "ui on"}
+        << withAfter(handshake, "level", "sweeptime") + QList<QByteArray>{"ui on"}
         << QString(usualInfo)
                .replace("ext 0|gen 0 high 0 ext - time -",
                         "ext -6.5|gen 1 high 1 ext -6.5 time 0.1")
@@ -94,16 +101,8 @@ void TestHandshake::answersFillTheInfo_data() {
     QTest::newRow("no ui command, offset not a number")
         << Script{{{"help", {"commands: version info help zero sweep vbat"}},
                    {"vbat_offset", {"3.5"}}}}
-        << QList<QByteArray>{"help",
-                             "zero",
-                             "sweep",
-                             "ext_gain",
-                             "level",
-                             "modulation",
-                             "modulation ctcss",
-                             "vbat_offset",
-                             "vbat"}
-        << QString(usualInfo).replace("vbo 300", "vbo 0") << QString();
+        << handshake + QList<QByteArray>{"vbat"} << QString(usualInfo).replace("vbo 300", "vbo 0")
+        << QString();
     QTest::newRow("device gain just below the warning")
         << Script{{{"ext_gain", {"0.04"}}}} << usual
         << QString(usualInfo).replace("ext 0|", "ext 0.04|") << QString();
@@ -134,9 +133,9 @@ void TestHandshake::answersFillTheInfo() {
     for (const QList<QVariant>& m : messages)
         texts << m[0].toString();
     QCOMPARE(texts, warning.isEmpty() ? QStringList() : QStringList{warning});
-    QTRY_COMPARE_WITH_TIMEOUT(fake.commands().mid(3), series, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(fake.commands().mid(1), series, 3000);
     QTest::qWait(200); // and nothing more
-    QCOMPARE(fake.commands().mid(3), series);
+    QCOMPARE(fake.commands().mid(1), series);
     QCOMPARE(summary(opened.first().first().value<DeviceInfo>()), info);
 }
 
@@ -162,8 +161,7 @@ void TestHandshake::trackerLinkEndsAsGenerator() {
                                           "ext_gain 0",
                                           "sweep cw 433920000",
                                           "level -40"};
-    QTRY_COMPARE_WITH_TIMEOUT(fake.commands().mid(fake.commands().indexOf("vbat_offset") + 1),
-                              generating, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(fake.commands().mid(handshakeEnd(fake.commands())), generating, 3000);
     QCOMPARE(messages.count(), 0);
     QVERIFY(!fake.commands().contains("ui on"));
     QCOMPARE(tracker.currentActivity(), DeviceLink::Generator);

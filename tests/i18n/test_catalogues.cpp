@@ -1,4 +1,4 @@
-#include "i18n/catalogue.h"
+#include "catalogue_row.h"
 #include "i18n/catalogues.h"
 
 #include <QRegularExpression>
@@ -12,69 +12,94 @@ namespace {
 
 using CatalogueFunction = const TranslationCatalogue& (*)();
 
+QString key(int index) {
+    return literalText(kCatalogueKeys[index]);
+}
+
 struct LanguageCase {
     const char* code;
     CatalogueFunction catalogue;
-    QList<int> equalRows;
+    QStringList equalRows; // keys whose translation is the key itself
 };
 
 const QList<LanguageCase>& languageCases() {
     static const QList<LanguageCase> cases = {
-        {"zh",
-         translationCatalogueZh,
-         {42, 44, 48, 50, 52, 54, 65, 72, 74, 76, 85, 104, 109, 118, 133, 135, 137, 161, 165}},
-        {"de",
-         translationCatalogueDe,
-         {39, 42, 44,  46,  48,  50,  52,  54,  56,  57,  60,  65,  67,  70,  72,  74,  76,  85,
-          92, 93, 102, 104, 109, 118, 119, 122, 131, 133, 135, 137, 149, 183, 205, 206, 221, 222}},
-        {"fr", translationCatalogueFr, {11,  12,  13,  14,  34,  39,  42,  44,  48,  50,
-                                        52,  54,  56,  65,  67,  72,  74,  76,  85,  95,
-                                        102, 104, 109, 118, 120, 121, 122, 127, 133, 135,
-                                        137, 149, 161, 165, 176, 205, 206, 214}},
-        {"es", translationCatalogueEs, {11,  12,  13,  14,  34,  42,  44,  48,  50,  52,  54,
-                                        56,  65,  67,  72,  74,  76,  85,  102, 104, 109, 118,
-                                        122, 133, 135, 137, 149, 161, 165, 205, 206}},
-        {"pt", translationCataloguePt, {11,  12,  13,  14,  42,  44,  48,  50,  52,  54,  56,
-                                        65,  67,  72,  74,  76,  85,  102, 104, 109, 118, 122,
-                                        133, 135, 137, 149, 161, 165, 176, 205, 206}},
+        {"zh", translationCatalogueZh,
+         namedKeys({u" dB", u"CW", u"AM", u"FM", u"NFM", u"WFM", u"MHz", u" Hz", u" %", u" kHz",
+                    u"Brelix-App", u"RBW", u"LNA", u" dBm", u"M1", u"M2", u"M3", u"Ctrl+S",
+                    u"Ctrl+C"})},
+        {"de", translationCatalogueDe,
+         namedKeys({u"Signal",     u" dB",        u"CW",        u"Sweep",
+                    u"AM",         u"FM",         u"NFM",       u"WFM",
+                    u"Ext",        u"Burst",      u"Start",     u"MHz",
+                    u" s",         u"Rate",       u" Hz",       u" %",
+                    u" kHz",       u"Brelix-App", u"Generator", u"Sweep (MHz)",
+                    u"Log",        u"RBW",        u"LNA",       u" dBm",
+                    u"Offset MHz", u"Normal",     u"Live",      u"M1",
+                    u"M2",         u"M3",         u"Delta",     u"Generator \u00B7 ",
+                    u"Auto",       u" ms",        u"Text",      u"Marker"})},
+        {"fr", translationCatalogueFr,
+         namedKeys({u"Macro 1",    u"Macro 2",    u"Macro 3", u"Macro 4", u"RF OFF",  u"Signal",
+                    u" dB",        u"CW",         u"AM",      u"FM",      u"NFM",     u"WFM",
+                    u"Ext",        u"MHz",        u" s",      u" Hz",     u" %",      u" kHz",
+                    u"Brelix-App", u"Points",     u"Log",     u"RBW",     u"LNA",     u" dBm",
+                    u"Trace",      u"Mode",       u"Normal",  u"Off",     u"M1",      u"M2",
+                    u"M3",         u"Delta",      u"Ctrl+S",  u"Ctrl+C",  u"Console", u"Auto",
+                    u" ms",        u"Application"})},
+        {"es", translationCatalogueEs,
+         namedKeys({u"Macro 1", u"Macro 2", u"Macro 3", u"Macro 4", u"RF OFF", u" dB",
+                    u"CW",      u"AM",      u"FM",      u"NFM",     u"WFM",    u"Ext",
+                    u"MHz",     u" s",      u" Hz",     u" %",      u" kHz",   u"Brelix-App",
+                    u"Log",     u"RBW",     u"LNA",     u" dBm",    u"Normal", u"M1",
+                    u"M2",      u"M3",      u"Delta",   u"Ctrl+S",  u"Ctrl+C", u"Auto",
+                    u" ms"})},
+        {"pt", translationCataloguePt,
+         namedKeys({u"Macro 1", u"Macro 2", u"Macro 3", u"Macro 4", u" dB",        u"CW",
+                    u"AM",      u"FM",      u"NFM",     u"WFM",     u"Ext",        u"MHz",
+                    u" s",      u" Hz",     u" %",      u" kHz",    u"Brelix-App", u"Log",
+                    u"RBW",     u"LNA",     u" dBm",    u"Normal",  u"M1",         u"M2",
+                    u"M3",      u"Delta",   u"Ctrl+S",  u"Ctrl+C",  u"Console",    u"Auto",
+                    u" ms"})},
     };
     return cases;
 }
 
-// Rows whose translation is fixed: key index, then zh, de, fr, es, pt.
+// Rows whose translation is fixed: the key (catalogue_row.h), then zh, de, fr, es, pt.
 struct QuotedRow {
-    int key;
+    const char16_t* key;
     const char16_t* texts[5];
 };
 
 const QuotedRow kQuotedRows[] = {
-    {0, {u"Brelix 电池", u"Brelix-Akku", u"Batterie Brelix", u"Batería Brelix", u"Bateria Brelix"}},
-    {34, {u"射频关", u"HF AUS", u"RF OFF", u"RF OFF", u"RF DESL"}},
-    {87, {u"连接", u"Verbinden", u"Connecter", u"Conectar", u"Conectar"}},
-    {154, {u"文件", u"Datei", u"Fichier", u"Archivo", u"Arquivo"}},
-    {159,
+    {u"Brelix battery",
+     {u"Brelix 电池", u"Brelix-Akku", u"Batterie Brelix", u"Batería Brelix", u"Bateria Brelix"}},
+    {u"RF OFF", {u"射频关", u"HF AUS", u"RF OFF", u"RF OFF", u"RF DESL"}},
+    {u"Connect", {u"连接", u"Verbinden", u"Connecter", u"Conectar", u"Conectar"}},
+    {u"File", {u"文件", u"Datei", u"Fichier", u"Archivo", u"Arquivo"}},
+    {u"Save CSV...",
      {u"保存 CSV...", u"CSV speichern...", u"Enreg. CSV...", u"Guardar CSV...", u"Salvar CSV..."}},
-    {161, {u"Ctrl+S", u"Strg+S", u"Ctrl+S", u"Ctrl+S", u"Ctrl+S"}},
-    {165, {u"Ctrl+C", u"Strg+C", u"Ctrl+C", u"Ctrl+C", u"Ctrl+C"}},
-    {183, {u"发生器 · ", u"Generator · ", u"Générateur · ", u"Generador · ", u"Gerador · "}},
-    {186, {u"断开连接", u"Trennen", u"Déconnecter", u"Desconectar", u"Desconectar"}},
-    {197, {u"设置", u"Einstellungen", u"Paramètres", u"Ajustes", u"Configurações"}},
-    {238, {u"语言", u"Sprache", u"Langue", u"Idioma", u"Idioma"}},
+    {u"Ctrl+S", {u"Ctrl+S", u"Strg+S", u"Ctrl+S", u"Ctrl+S", u"Ctrl+S"}},
+    {u"Ctrl+C", {u"Ctrl+C", u"Strg+C", u"Ctrl+C", u"Ctrl+C", u"Ctrl+C"}},
+    {u"Generator \u00B7 ",
+     {u"发生器 · ", u"Generator · ", u"Générateur · ", u"Generador · ", u"Gerador · "}},
+    {u"Disconnect", {u"断开连接", u"Trennen", u"Déconnecter", u"Desconectar", u"Desconectar"}},
+    {u"Settings", {u"设置", u"Einstellungen", u"Paramètres", u"Ajustes", u"Configurações"}},
+    {u"Language", {u"语言", u"Sprache", u"Langue", u"Idioma", u"Idioma"}},
 };
 
 // Rows fixed for one language only.
 struct SingleRow {
     const char* code;
-    int key;
+    const char16_t* key;
     const char16_t* text;
 };
 
 const SingleRow kSingleRows[] = {
-    {"de", 240,
+    {"de", u"<span style=\"color:#d35400\">Old firmware:",
      u"<span style=\"color:#d35400\">Alte Firmware: antwortet evtl. nicht über USB</span> &middot; "
      u"<a href=\"update\">Firmware aktualisieren</a>"},
-    {"de", 63, u"Spanne"},
-    {"fr", 63, u"Étendue"},
+    {"de", u"Span", u"Spanne"},
+    {"fr", u"Span", u"Étendue"},
 };
 
 int languageColumn(const QString& code) {
@@ -82,19 +107,15 @@ int languageColumn(const QString& code) {
     return int(order.indexOf(code));
 }
 
-QString key(int index) {
-    return literalText(kCatalogueKeys[index]);
-}
-
-// Runs a check over all rows and collects the rows that fail it.
+// Runs a check over all rows and collects the rows that fail it, each with its key.
 QString failingRows(const TranslationCatalogue& catalogue,
-                    const std::function<bool(int, const QString&, const QString&)>& rowOk) {
+                    const std::function<bool(const QString&, const QString&)>& rowOk) {
     QStringList failures;
     for (int i = 0; i < kCatalogueKeyCount; ++i) {
         const QString english = key(i);
         const QString translation = catalogue.value(english);
-        if (!rowOk(i, english, translation))
-            failures.append(QString::number(i) + ": " + translation);
+        if (!rowOk(english, translation))
+            failures.append(english + ": " + translation);
     }
     return failures.join("\n");
 }
@@ -142,11 +163,12 @@ private slots:
         for (int i = 0; i < kCatalogueKeyCount; ++i)
             unique.insert(key(i));
         QCOMPARE(unique.size(), kCatalogueKeyCount);
-        QCOMPARE(key(0), QString("Brelix battery"));
-        QCOMPARE(key(183), QString::fromUtf8("Generator · "));
-        QCOMPARE(key(254).count(u'\n'), 2);
-        QVERIFY(key(240).contains("&middot;"));
-        QCOMPARE(key(258).left(12), QString("Wait between"));
+        QVERIFY(unique.contains(QString("Brelix battery")));
+        QVERIFY(unique.contains(QString::fromUtf8("Generator · ")));
+        QCOMPARE(catalogueKey(u"1. Put the Brelix in DFU mode:").count(u'\n'), 2);
+        QVERIFY(catalogueKey(u"<span style=\"color:#d35400\">Old firmware:").contains("&middot;"));
+        QVERIFY(catalogueKey(u"Wait between tuning the tracking generator and measuring.")
+                    .endsWith(QString("150 ms with its screen on")));
     }
 
     void catalogueHasExactlyTheKeys_data() { addLanguageRows(); }
@@ -157,7 +179,7 @@ private slots:
         QCOMPARE(&lang.catalogue(), &catalogue);
         QCOMPARE(catalogue.size(), kCatalogueKeyCount);
         QVERIFY2(failingRows(catalogue,
-                             [&](int, const QString& english, const QString& translation) {
+                             [&](const QString& english, const QString& translation) {
                                  return catalogue.contains(english) && !translation.isEmpty();
                              })
                      .isEmpty(),
@@ -173,8 +195,8 @@ private slots:
         QFETCH(int, language);
         const LanguageCase& lang = languageCases()[language];
         const QString failures =
-            failingRows(lang.catalogue(), [&](int i, const QString& english, const QString& text) {
-                return (text == english) == lang.equalRows.contains(i);
+            failingRows(lang.catalogue(), [&](const QString& english, const QString& text) {
+                return (text == english) == lang.equalRows.contains(english);
             });
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
     }
@@ -185,10 +207,10 @@ private slots:
         const LanguageCase& lang = languageCases()[language];
         const int column = languageColumn(lang.code);
         for (const QuotedRow& row : kQuotedRows)
-            QCOMPARE(lang.catalogue().value(key(row.key)), literalText(row.texts[column]));
+            QCOMPARE(lang.catalogue().value(catalogueKey(row.key)), literalText(row.texts[column]));
         for (const SingleRow& row : kSingleRows) {
             if (QLatin1String(row.code) == QLatin1String(lang.code))
-                QCOMPARE(lang.catalogue().value(key(row.key)), literalText(row.text));
+                QCOMPARE(lang.catalogue().value(catalogueKey(row.key)), literalText(row.text));
         }
     }
 
@@ -198,20 +220,25 @@ private slots:
         const TranslationCatalogue& catalogue = languageCases()[language].catalogue();
         static const QRegularExpression markup("^<span style=\"color:#d35400\">[^<>&]+</span> "
                                                "&middot; <a href=\"update\">[^<>&]+</a>$");
-        const QString failures = failingRows(catalogue, [](int i, const QString& english,
-                                                           const QString& text) {
-            const bool sameEdges = text.front().isSpace() == english.front().isSpace() &&
-                                   text.back().isSpace() == english.back().isSpace() &&
-                                   !text.startsWith("  ") && !text.endsWith("  ");
-            const bool dots =
-                text.endsWith("...") == english.endsWith("...") && !text.contains(QChar(0x2026));
-            const bool mnemonics = i == 240 ? markup.match(text).hasMatch() : !text.contains('&');
-            const bool lines = i == 254 ? text.split('\n').size() == 3 && text.startsWith("1. ") &&
-                                              text.contains("\n2. ") && text.contains("\n3. ")
-                                        : !text.contains('\n');
-            const bool sample = i != 236 || text.contains("\"433.920000,-85.25\"");
-            return sameEdges && dots && mnemonics && lines && sample;
-        });
+        const QString markupKey = catalogueKey(u"<span style=\"color:#d35400\">Old firmware:");
+        const QString stepsKey = catalogueKey(u"1. Put the Brelix in DFU mode:");
+        const QString sampleKey = catalogueKey(u"Rows as \"433.920000,-85.25\" without header");
+        const QString failures =
+            failingRows(catalogue, [&](const QString& english, const QString& text) {
+                const bool sameEdges = text.front().isSpace() == english.front().isSpace() &&
+                                       text.back().isSpace() == english.back().isSpace() &&
+                                       !text.startsWith("  ") && !text.endsWith("  ");
+                const bool dots = text.endsWith("...") == english.endsWith("...") &&
+                                  !text.contains(QChar(0x2026));
+                const bool mnemonics =
+                    english == markupKey ? markup.match(text).hasMatch() : !text.contains('&');
+                const bool lines = english == stepsKey
+                                       ? text.split('\n').size() == 3 && text.startsWith("1. ") &&
+                                             text.contains("\n2. ") && text.contains("\n3. ")
+                                       : !text.contains('\n');
+                const bool sample = english != sampleKey || text.contains("\"433.920000,-85.25\"");
+                return sameEdges && dots && mnemonics && lines && sample;
+            });
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
     }
 
@@ -236,9 +263,10 @@ private slots:
                                            "`ui`",
                                            "Torvi accurate / Torvi cleanest"};
         static const QRegularExpression onWord("\\bON\\b");
+        const QString rfSwitch = catalogueKey(u"RF OFF");
         const QString failures =
-            failingRows(catalogue, [](int i, const QString& english, const QString& text) {
-                if (i == 34)
+            failingRows(catalogue, [&](const QString& english, const QString& text) {
+                if (english == rfSwitch)
                     return true; // the RF switch label is translated in some languages
                 const bool device = !english.contains("Brelix") || text.contains("Brelix");
                 const bool edition = english.count("Torvi") == text.count("Torvi");
@@ -278,9 +306,8 @@ private slots:
         QFETCH(QString, local);
         const QRegularExpression word("\\b" + english + "\\b");
         int rows = 0;
-        const QString failures =
-            failingRows(languageCases()[language].catalogue(), [&](int, const QString& key,
-                                                                   const QString& text) {
+        const QString failures = failingRows(
+            languageCases()[language].catalogue(), [&](const QString& key, const QString& text) {
                 if (!word.match(key).hasMatch())
                     return true;
                 ++rows;
@@ -292,10 +319,11 @@ private slots:
 
     void chineseUsesFullWidthPunctuationAndSpacing() {
         static const QRegularExpression asciiPunctuation("[,;:!?] |[()]|(?<![.\\d])\\.(\\s|$)");
-        const QString failures = failingRows(
-            translationCatalogueZh(), [](int i, const QString& english, const QString& text) {
-                // Keys 231 and 232 start with the separator character they name.
-                QString body = (i == 231 || i == 232) ? text.mid(1) : text;
+        const QStringList separators = namedKeys({u"; semicolon", u", comma"});
+        const QString failures =
+            failingRows(translationCatalogueZh(), [&](const QString& english, const QString& text) {
+                // The separator keys start with the character they name.
+                QString body = separators.contains(english) ? text.mid(1) : text;
                 body.replace("&middot;", QString::fromUtf8("·"));
                 bool spaced = true;
                 for (qsizetype c = 1; c < body.size(); ++c) {
@@ -313,18 +341,20 @@ private slots:
         static const QRegularExpression plainSpace(" [:;!?]");
         static const QRegularExpression unspaced("[^\\x{00A0}][:;](\\s|$)");
         const QString failures =
-            failingRows(translationCatalogueFr(), [](int, const QString&, const QString& shown) {
+            failingRows(translationCatalogueFr(), [](const QString&, const QString& shown) {
                 const QString text = QString(shown).replace("&middot;", QString::fromUtf8("·"));
                 return !plainSpace.match(text).hasMatch() && !unspaced.match(text).hasMatch();
             });
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
-        QVERIFY(translationCatalogueFr().value(key(81)).contains(QString::fromUtf8("0\u00A0:")));
+        QVERIFY(translationCatalogueFr()
+                    .value(catalogueKey(u"0: bursts continuously;"))
+                    .contains(QString::fromUtf8("0\u00A0:")));
     }
 
     void germanWritesRfAsHf() {
         static const QRegularExpression rf("\\bRF\\b");
-        const QString failures = failingRows(
-            translationCatalogueDe(), [](int, const QString& english, const QString& text) {
+        const QString failures =
+            failingRows(translationCatalogueDe(), [](const QString& english, const QString& text) {
                 return !rf.match(english).hasMatch() ||
                        (!rf.match(text).hasMatch() && text.contains("HF"));
             });
@@ -334,7 +364,7 @@ private slots:
     void portugueseUsesBrazilianTerms() {
         const QStringList european = {"ecrã", "ficheiro", "Guardar", "Eliminar", "Apagar tudo"};
         const QString failures =
-            failingRows(translationCataloguePt(), [&](int, const QString&, const QString& text) {
+            failingRows(translationCataloguePt(), [&](const QString&, const QString& text) {
                 for (const QString& word : european) {
                     if (text.contains(word, Qt::CaseInsensitive))
                         return false;

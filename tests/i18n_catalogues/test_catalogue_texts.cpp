@@ -1,4 +1,4 @@
-#include "i18n/catalogue.h"
+#include "catalogue_row.h"
 #include "i18n/catalogues.h"
 #include "quoted_rows.h"
 
@@ -7,80 +7,139 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
 using CatalogueFunction = const TranslationCatalogue& (*)();
 
-// What each language fixes about its rows beyond the quoted texts.
+QString key(int index) {
+    return literalText(kCatalogueKeys[index]);
+}
+
+// Counts by the keys named.
+QMap<QString, int> countsByKey(std::initializer_list<std::pair<const char16_t*, int>> counts) {
+    QMap<QString, int> byKey;
+    for (const auto& [name, count] : counts)
+        byKey.insert(catalogueKey(name), count);
+    return byKey;
+}
+
+const QSet<QString>& allKeys() {
+    static const QSet<QString> set = [] {
+        QSet<QString> all;
+        for (int i = 0; i < kCatalogueKeyCount; ++i)
+            all.insert(key(i));
+        return all;
+    }();
+    return set;
+}
+
+// What each language fixes about its rows beyond the quoted texts; rows are named by their key.
 struct Language {
     const char* code;
     CatalogueFunction catalogue;
-    QList<int> equalRows;
-    QList<QList<int>> sharedTexts;   // groups of rows with one common translation
-    QMap<int, int> deviceWordCounts; // rows that carry "Brelix" fewer times than their key
-    QList<int> endsWithAddedStop;    // abbreviations whose key has no final full stop
-    QList<int> numbersDropped;       // rows that leave out a number of their key
+    QStringList equalRows;
+    QList<QStringList> sharedTexts;      // groups of rows with one common translation
+    QMap<QString, int> deviceWordCounts; // rows that carry "Brelix" fewer times than their key
+    QStringList endsWithAddedStop;       // abbreviations whose key has no final full stop
+    QStringList numbersDropped;          // rows that leave out a number of their key
 };
-
-const QList<int> kEqualInAll = {44, 48, 50, 52, 54, 74, 85, 104, 133, 135, 137, 161, 165};
-const QMap<int, int> kFewerDeviceWords = {{171, 0}, {188, 0}, {250, 0}, {258, 0},
-                                          {242, 1}, {251, 1}, {254, 1}};
 
 const QList<Language>& languages() {
     static const QList<Language> list = [] {
-        QMap<int, int> korean = kFewerDeviceWords;
-        korean.insert(1, 0);
-        QMap<int, int> dutch = kFewerDeviceWords;
-        dutch.insert(254, 2);
+        const QStringList equalInAll =
+            namedKeys({u"CW", u"AM", u"FM", u"NFM", u"WFM", u" %", u"Brelix-App", u"RBW", u"M1",
+                       u"M2", u"M3", u"Ctrl+S", u"Ctrl+C"});
+        const QMap<QString, int> fewerDeviceWords =
+            countsByKey({{u"Upload new firmware to the Brelix over USB (DFU)", 0},
+                         {u"Click or drag to touch the Brelix screen", 0},
+                         {u"Burst: the output on for the ON time of every period,", 0},
+                         {u"Wait between tuning the tracking generator and measuring.", 0},
+                         {u"Gain of an external amplifier (+) or attenuator (-) at", 1},
+                         {u"CTCSS + 1 kHz,", 1},
+                         {u"1. Put the Brelix in DFU mode:", 1}});
+        const QStringList cyrillicStops =
+            namedKeys({u"Ext. gain", u"Ext", u"On time", u"Atten", u"Low", u"High", u"Max hold",
+                       u"Min hold", u"Live"});
+        const QStringList decimalCommaDropped =
+            namedKeys({u"Decimal comma in CSV levels (1,5 instead of 1.5)"});
+        QMap<QString, int> korean = fewerDeviceWords;
+        korean.insert(catalogueKey(u"No readings yet (the Brelix reports"), 0);
+        QMap<QString, int> dutch = fewerDeviceWords;
+        dutch.insert(catalogueKey(u"1. Put the Brelix in DFU mode:"), 2);
         return QList<Language>{
             {"ru",
              translationCatalogueRu,
-             kEqualInAll,
-             {{37, 168}},
-             kFewerDeviceWords,
-             {41, 56, 79, 106, 112, 113, 123, 124, 131},
+             equalInAll,
+             {namedKeys({u"Output", u"Exit"})},
+             fewerDeviceWords,
+             cyrillicStops,
              {}},
             {"ja",
              translationCatalogueJa,
-             {42, 44,  48,  50,  52,  54,  65,  67,  72,  74, 76,
-              85, 104, 109, 118, 133, 135, 137, 161, 165, 206},
-             {{62, 168}, {143, 222}, {154, 228}},
-             kFewerDeviceWords,
+             namedKeys({u" dB",  u"CW",  u"AM", u"FM",   u"NFM",        u"WFM",    u"MHz",
+                        u" s",   u" Hz", u" %", u" kHz", u"Brelix-App", u"RBW",    u"LNA",
+                        u" dBm", u"M1",  u"M2", u"M3",   u"Ctrl+S",     u"Ctrl+C", u" ms"}),
+             {namedKeys({u"Stop", u"Exit"}), namedKeys({u"Markers", u"Marker"}),
+              namedKeys({u"File", u"Files"})},
+             fewerDeviceWords,
              {},
-             {234}},
+             decimalCommaDropped},
             {"ko",
              translationCatalogueKo,
-             {42, 44,  48,  50,  52,  54,  65,  72,  74,  76,
-              85, 104, 109, 118, 133, 135, 137, 161, 165, 206},
-             {{62, 168}, {197, 202}, {143, 222}, {154, 228}},
+             namedKeys({u" dB", u"CW", u"AM",   u"FM",         u"NFM",    u"WFM", u"MHz",
+                        u" Hz", u" %", u" kHz", u"Brelix-App", u"RBW",    u"LNA", u" dBm",
+                        u"M1",  u"M2", u"M3",   u"Ctrl+S",     u"Ctrl+C", u" ms"}),
+             {namedKeys({u"Stop", u"Exit"}), namedKeys({u"Settings", u"Set"}),
+              namedKeys({u"Markers", u"Marker"}), namedKeys({u"File", u"Files"})},
              korean,
              {},
-             {234}},
+             decimalCommaDropped},
             {"pl",
              translationCataloguePl,
-             {42, 44,  48,  50,  52,  54,  60,  62,  65,  67,  72,  74,  76,  85,
-              92, 102, 104, 109, 118, 133, 135, 137, 149, 161, 165, 183, 205, 206},
-             {{37, 168}},
-             kFewerDeviceWords,
-             {41, 56, 79, 106, 127, 210},
-             {234}},
+             namedKeys({u" dB",       u"CW",
+                        u"AM",        u"FM",
+                        u"NFM",       u"WFM",
+                        u"Start",     u"Stop",
+                        u"MHz",       u" s",
+                        u" Hz",       u" %",
+                        u" kHz",      u"Brelix-App",
+                        u"Generator", u"Log",
+                        u"RBW",       u"LNA",
+                        u" dBm",      u"M1",
+                        u"M2",        u"M3",
+                        u"Delta",     u"Ctrl+S",
+                        u"Ctrl+C",    u"Generator \u00B7 ",
+                        u"Auto",      u" ms"}),
+             {namedKeys({u"Output", u"Exit"})},
+             fewerDeviceWords,
+             namedKeys({u"Ext. gain", u"Ext", u"On time", u"Atten", u"Off", u"Save config"}),
+             decimalCommaDropped},
             {"uk",
              translationCatalogueUk,
-             kEqualInAll,
-             {{37, 168}, {155, 213}},
-             kFewerDeviceWords,
-             {41, 56, 79, 106, 112, 113, 123, 124, 131},
+             equalInAll,
+             {namedKeys({u"Output", u"Exit"}), namedKeys({u"View", u"Appearance"})},
+             fewerDeviceWords,
+             cyrillicStops,
              {}},
             {"nl",
              translationCatalogueNl,
-             {11,  12,  13,  14,  42,  44,  46,  48,  50,  52,  54,  56,  57,  60,  62,
-              63,  65,  67,  72,  74,  76,  85,  92,  93,  102, 104, 109, 118, 119, 131,
-              133, 135, 137, 143, 149, 157, 161, 165, 176, 183, 205, 206, 222, 233},
+             namedKeys(
+                 {u"Macro 1", u"Macro 2",    u"Macro 3",   u"Macro 4",     u" dB",
+                  u"CW",      u"Sweep",      u"AM",        u"FM",          u"NFM",
+                  u"WFM",     u"Ext",        u"Burst",     u"Start",       u"Stop",
+                  u"Span",    u"MHz",        u" s",        u" Hz",         u" %",
+                  u" kHz",    u"Brelix-App", u"Generator", u"Sweep (MHz)", u"Log",
+                  u"RBW",     u"LNA",        u" dBm",      u"Offset MHz",  u"Live",
+                  u"M1",      u"M2",         u"M3",        u"Markers",     u"Delta",
+                  u"Help",    u"Ctrl+S",     u"Ctrl+C",    u"Console",     u"Generator \u00B7 ",
+                  u"Auto",    u" ms",        u"Marker",    u"Tab"}),
              {},
              dutch,
-             {125},
+             namedKeys({u"Avg"}),
              {}},
         };
     }();
@@ -94,27 +153,24 @@ const Language& language(const QString& code) {
     qFatal("unknown language");
 }
 
-QString key(int index) {
-    return literalText(kCatalogueKeys[index]);
+// The translation of the key named.
+QString translation(const Language& lang, QStringView name) {
+    return lang.catalogue().value(catalogueKey(name));
 }
 
-QString translation(const Language& lang, int index) {
-    return lang.catalogue().value(key(index));
-}
-
-// Collects the rows for which `fails` holds, so a failure names every offending row.
-QList<int> rowsWhere(const Language& lang,
-                     const std::function<bool(int, const QString&, const QString&)>& fails) {
-    QList<int> rows;
+// Collects the keys of the rows for which `fails` holds, so a failure names every offending row.
+QStringList rowsWhere(const Language& lang,
+                      const std::function<bool(const QString&, const QString&)>& fails) {
+    QStringList rows;
     for (int i = 0; i < kCatalogueKeyCount; ++i)
-        if (fails(i, key(i), translation(lang, i)))
-            rows.append(i);
+        if (fails(key(i), lang.catalogue().value(key(i))))
+            rows.append(key(i));
     return rows;
 }
 
-QList<int> rowsContaining(const Language& lang, const QRegularExpression& pattern) {
-    return rowsWhere(
-        lang, [&](int, const QString&, const QString& text) { return text.contains(pattern); });
+QStringList rowsContaining(const Language& lang, const QRegularExpression& pattern) {
+    return rowsWhere(lang,
+                     [&](const QString&, const QString& text) { return text.contains(pattern); });
 }
 
 QStringList numbers(const QString& text) {
@@ -127,11 +183,6 @@ QStringList numbers(const QString& text) {
 
 bool endsWithSingleStop(const QString& text) {
     return text.endsWith(u'.') && !text.endsWith(QStringLiteral(".."));
-}
-
-QList<int> sorted(QList<int> rows) {
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
@@ -155,11 +206,8 @@ private slots:
         const TranslationCatalogue& catalogue = lang.catalogue();
         QCOMPARE(&lang.catalogue(), &catalogue);
         QCOMPARE(catalogue.size(), kCatalogueKeyCount);
-        QSet<QString> keys;
-        for (int i = 0; i < kCatalogueKeyCount; ++i)
-            keys.insert(key(i));
         for (auto it = catalogue.cbegin(); it != catalogue.cend(); ++it) {
-            QVERIFY2(keys.contains(it.key()), qPrintable(it.key()));
+            QVERIFY2(allKeys().contains(it.key()), qPrintable(it.key()));
             QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
         }
         QVERIFY(!catalogue.contains(QStringLiteral("dB")));
@@ -167,76 +215,76 @@ private slots:
         QVERIFY(!catalogue.contains(QStringLiteral("Connect ")));
         QVERIFY(!catalogue.contains(QStringLiteral("&File")));
         QVERIFY(!catalogue.contains(QStringLiteral("Save image\u2026")));
-        QVERIFY(!catalogue.contains(QString(key(254)).replace(u'\n', QStringLiteral("\r\n"))));
+        QVERIFY(!catalogue.contains(catalogueKey(u"1. Put the Brelix in DFU mode:")
+                                        .replace(u'\n', QStringLiteral("\r\n"))));
     }
 
     void equalRowsAreExactlyTheListedOnes_data() { addLanguages(); }
     void equalRowsAreExactlyTheListedOnes() {
         QFETCH(QString, code);
         const Language& lang = language(code);
-        const QList<int> equal = rowsWhere(
-            lang, [](int, const QString& english, const QString& text) { return english == text; });
-        QCOMPARE(equal, sorted(lang.equalRows));
+        const QStringList equal = rowsWhere(
+            lang, [](const QString& english, const QString& text) { return english == text; });
+        QCOMPARE(equal, lang.equalRows);
     }
 
     void sharedTranslationsAreTheListedOnes_data() { addLanguages(); }
     void sharedTranslationsAreTheListedOnes() {
         QFETCH(QString, code);
         const Language& lang = language(code);
-        QMap<QString, QList<int>> rowsByText;
+        QMap<QString, QStringList> rowsByText;
         for (int i = 0; i < kCatalogueKeyCount; ++i)
-            rowsByText[translation(lang, i)].append(i);
-        QList<QList<int>> shared;
-        for (const QList<int>& rows : rowsByText)
+            rowsByText[lang.catalogue().value(key(i))].append(key(i));
+        QList<QStringList> shared;
+        for (const QStringList& rows : rowsByText)
             if (rows.size() > 1)
                 shared.append(rows);
-        QList<QList<int>> expected = lang.sharedTexts;
+        QList<QStringList> expected = lang.sharedTexts;
         std::sort(shared.begin(), shared.end());
         std::sort(expected.begin(), expected.end());
         QCOMPARE(shared, expected);
         // A translation that is another row's key would be translated a second time.
-        const QList<int> otherKeys =
-            rowsWhere(lang, [](int i, const QString&, const QString& text) {
-                for (int k = 0; k < kCatalogueKeyCount; ++k)
-                    if (k != i && key(k) == text)
-                        return true;
-                return false;
+        const QStringList otherKeys =
+            rowsWhere(lang, [](const QString& english, const QString& text) {
+                return text != english && allKeys().contains(text);
             });
-        QCOMPARE(otherKeys, QList<int>());
+        QCOMPARE(otherKeys, QStringList());
     }
 
     void quotedRowsAreExact_data() {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
         for (int i = 0; i < kWholeRowCount; ++i) {
             const QuotedText& row = kWholeRows[i];
-            QTest::addRow("%s/%d", row.language, row.key)
-                << QString::fromLatin1(row.language) << row.key << QString::fromUtf16(row.text);
+            const QString name = QString::fromUtf16(row.key);
+            QTest::addRow("%s/%s", row.language, qUtf8Printable(name))
+                << QString::fromLatin1(row.language) << name << QString::fromUtf16(row.text);
         }
     }
     void quotedRowsAreExact() {
         QFETCH(QString, code);
-        QFETCH(int, index);
+        QFETCH(QString, name);
         QFETCH(QString, expected);
-        QCOMPARE(translation(language(code), index), expected);
+        QCOMPARE(translation(language(code), name), expected);
     }
 
     void quotedPartsArePresent_data() {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("part");
         for (int i = 0; i < kRowPartCount; ++i) {
             const QuotedText& row = kRowParts[i];
-            QTest::addRow("%s/%d/%d", row.language, row.key, i)
-                << QString::fromLatin1(row.language) << row.key << QString::fromUtf16(row.text);
+            const QString name = QString::fromUtf16(row.key);
+            QTest::addRow("%s/%s/%d", row.language, qUtf8Printable(name), i)
+                << QString::fromLatin1(row.language) << name << QString::fromUtf16(row.text);
         }
     }
     void quotedPartsArePresent() {
         QFETCH(QString, code);
-        QFETCH(int, index);
+        QFETCH(QString, name);
         QFETCH(QString, part);
-        const QString text = translation(language(code), index);
+        const QString text = translation(language(code), name);
         QVERIFY2(text.contains(part), qPrintable(text));
     }
 
@@ -244,10 +292,10 @@ private slots:
     void translationsKeepTheFormOfTheirKey() {
         QFETCH(QString, code);
         const Language& lang = language(code);
-        const QList<int> none;
+        const QStringList none;
         auto count = [](const QString& text, QChar c) { return text.count(c); };
         QCOMPARE(rowsWhere(lang,
-                           [](int, const QString& english, const QString& text) {
+                           [](const QString& english, const QString& text) {
                                return english.startsWith(u' ') != text.startsWith(u' ') ||
                                       english.endsWith(u' ') != text.endsWith(u' ') ||
                                       text.startsWith(QStringLiteral("  ")) ||
@@ -256,7 +304,7 @@ private slots:
                            }),
                  none);
         QCOMPARE(rowsWhere(lang,
-                           [&](int, const QString& english, const QString& text) {
+                           [&](const QString& english, const QString& text) {
                                return count(english, u'\n') != count(text, u'\n') ||
                                       text.contains(u'\r') || text.contains(u'\t') ||
                                       text.contains(QChar(0x00A0)) ||
@@ -267,7 +315,7 @@ private slots:
                  none);
         // The ellipsis is three full stops, only where the key has one.
         QCOMPARE(rowsWhere(lang,
-                           [](int, const QString& english, const QString& text) {
+                           [](const QString& english, const QString& text) {
                                const bool keyEllipsis = english.endsWith(QStringLiteral("..."));
                                return keyEllipsis != text.endsWith(QStringLiteral("...")) ||
                                       (!keyEllipsis && text.contains(QStringLiteral("..."))) ||
@@ -277,13 +325,13 @@ private slots:
         // A text that does not start with a letter starts like its key ("+ ", "0: ", "; ", "<", "1.
         // ").
         QCOMPARE(rowsWhere(lang,
-                           [](int, const QString& english, const QString& text) {
+                           [](const QString& english, const QString& text) {
                                return !english.at(0).isLetter() && english.at(0) != text.at(0);
                            }),
                  none);
         // Micro and ohm are the characters of the keys, and text is precomposed.
         QCOMPARE(rowsWhere(lang,
-                           [](int, const QString&, const QString& text) {
+                           [](const QString&, const QString& text) {
                                return text.contains(QChar(0x03BC)) ||
                                       text.contains(QChar(0x2126)) ||
                                       text.normalized(QString::NormalizationForm_C) != text;
@@ -298,12 +346,14 @@ private slots:
         static const QRegularExpression markup(
             QStringLiteral("^<span style=\"color:#d35400\">([^<>&\"]+)</span> &middot; <a "
                            "href=\"update\">([^<>&\"]+)</a>$"));
-        const QRegularExpressionMatch match = markup.match(translation(lang, 240));
-        QVERIFY2(match.hasMatch(), qPrintable(translation(lang, 240)));
+        const QRegularExpressionMatch match =
+            markup.match(translation(lang, u"<span style=\"color:#d35400\">Old firmware:"));
+        QVERIFY2(match.hasMatch(),
+                 qPrintable(translation(lang, u"<span style=\"color:#d35400\">Old firmware:")));
         QVERIFY(match.captured(1) != QStringLiteral("Old firmware: may stop answering over USB"));
         QVERIFY(match.captured(2) != QStringLiteral("Update the firmware"));
 
-        const QStringList steps = translation(lang, 254).split(u'\n');
+        const QStringList steps = translation(lang, u"1. Put the Brelix in DFU mode:").split(u'\n');
         QCOMPARE(steps.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(steps[i].startsWith(QStringLiteral("%1. ").arg(i + 1)), qPrintable(steps[i]));
@@ -311,8 +361,10 @@ private slots:
         }
         for (const char* type : {".bin", ".hex", ".dfu"})
             QVERIFY(steps[1].contains(QLatin1String(type)));
-        QVERIFY(translation(lang, 258).contains(QStringLiteral("`ui`")));
-        QVERIFY(translation(lang, 236).contains(QStringLiteral("\"433.920000,-85.25\"")));
+        QVERIFY(translation(lang, u"Wait between tuning the tracking generator and measuring.")
+                    .contains(QStringLiteral("`ui`")));
+        QVERIFY(translation(lang, u"Rows as \"433.920000,-85.25\" without header lines,")
+                    .contains(QStringLiteral("\"433.920000,-85.25\"")));
     }
 
     void deviceAndEditionWordsStay_data() { addLanguages(); }
@@ -322,34 +374,34 @@ private slots:
         const QString device = QStringLiteral("Brelix");
         const QString edition = QStringLiteral("Torvi");
         QCOMPARE(rowsWhere(lang,
-                           [&](int i, const QString& english, const QString& text) {
+                           [&](const QString& english, const QString& text) {
                                const int expected =
-                                   lang.deviceWordCounts.value(i, int(english.count(device)));
+                                   lang.deviceWordCounts.value(english, int(english.count(device)));
                                return text.count(device) != expected;
                            }),
-                 QList<int>());
+                 QStringList());
         QCOMPARE(rowsWhere(lang,
-                           [&](int, const QString& english, const QString& text) {
+                           [&](const QString& english, const QString& text) {
                                return english.contains(edition) != text.contains(edition) ||
                                       english.contains(QStringLiteral("Brelix-App")) !=
                                           text.contains(QStringLiteral("Brelix-App"));
                            }),
-                 QList<int>());
+                 QStringList());
     }
 
     void numbersOfTheKeyAreKept_data() { addLanguages(); }
     void numbersOfTheKeyAreKept() {
         QFETCH(QString, code);
         const Language& lang = language(code);
-        const QList<int> missing =
-            rowsWhere(lang, [&](int i, const QString& english, const QString& text) {
+        const QStringList missing =
+            rowsWhere(lang, [&](const QString& english, const QString& text) {
                 const QStringList inText = numbers(text);
                 for (const QString& number : numbers(english))
                     if (!inText.contains(number))
-                        return !lang.numbersDropped.contains(i);
+                        return !lang.numbersDropped.contains(english);
                 return false;
             });
-        QCOMPARE(missing, QList<int>());
+        QCOMPARE(missing, QStringList());
     }
 
     void finalFullStopFollowsTheKey_data() { addLanguages(); }
@@ -357,19 +409,19 @@ private slots:
         QFETCH(QString, code);
         const Language& lang = language(code);
         const bool japanese = code == QLatin1String("ja");
-        const QList<int> wrong =
-            rowsWhere(lang, [&](int i, const QString& english, const QString& text) {
-                if (english.endsWith(QStringLiteral("...")))
-                    return false;
-                if (i == 251) // the one row that drops its key's final full stop
-                    return text.endsWith(u'.') || text.endsWith(u'\u3002') ||
-                           !(text.endsWith(u')') || text.endsWith(u'\uFF09'));
-                const bool stop = japanese ? text.endsWith(u'\u3002') : endsWithSingleStop(text);
-                const bool expected =
-                    endsWithSingleStop(english) || lang.endsWithAddedStop.contains(i);
-                return stop != expected || (japanese && text.endsWith(u'.'));
-            });
-        QCOMPARE(wrong, QList<int>());
+        const QString ctcssTone = catalogueKey(u"CTCSS + 1 kHz,");
+        const QStringList wrong = rowsWhere(lang, [&](const QString& english, const QString& text) {
+            if (english.endsWith(QStringLiteral("...")))
+                return false;
+            if (english == ctcssTone) // the one row that drops its key's final full stop
+                return text.endsWith(u'.') || text.endsWith(u'\u3002') ||
+                       !(text.endsWith(u')') || text.endsWith(u'\uFF09'));
+            const bool stop = japanese ? text.endsWith(u'\u3002') : endsWithSingleStop(text);
+            const bool expected =
+                endsWithSingleStop(english) || lang.endsWithAddedStop.contains(english);
+            return stop != expected || (japanese && text.endsWith(u'.'));
+        });
+        QCOMPARE(wrong, QStringList());
     }
 
     void latinScriptRowsStartWithTheKeysCapital_data() {
@@ -379,11 +431,11 @@ private slots:
     }
     void latinScriptRowsStartWithTheKeysCapital() {
         QFETCH(QString, code);
-        const QList<int> wrong =
-            rowsWhere(language(code), [](int, const QString& english, const QString& text) {
+        const QStringList wrong =
+            rowsWhere(language(code), [](const QString& english, const QString& text) {
                 return english.at(0).isUpper() && !text.at(0).isUpper();
             });
-        QCOMPARE(wrong, QList<int>());
+        QCOMPARE(wrong, QStringList());
     }
 
     void cyrillicTextsFollowTheirOrthography_data() {
@@ -396,7 +448,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, foreignLetters);
         const Language& lang = language(code);
-        const QList<int> none;
+        const QStringList none;
         QCOMPARE(rowsContaining(lang, QRegularExpression(foreignLetters)), none);
         // A Latin letter inside a Cyrillic word is a look-alike typo.
         QCOMPARE(rowsContaining(
@@ -413,27 +465,42 @@ private slots:
         QCOMPARE(rowsContaining(
                      lang, QRegularExpression(QStringLiteral(
                                "(?<![A-Za-z])(?:[kM]?Hz|[mµ]s|dBm?|mV)(?![A-Za-z])|Ω|\\d s\\b"))),
-                 QList<int>({247, 248, 251}));
+                 namedKeys({u"Unit of the levels on the graph and in the marker readouts:",
+                            u"Level at the device under test (dBm).", u"CTCSS + 1 kHz,"}));
         QCOMPARE(rowsWhere(lang,
-                           [](int, const QString&, const QString& text) {
+                           [](const QString&, const QString& text) {
                                return !text.contains(kCyrillic) &&
                                       text.contains(QRegularExpression("[A-Za-z]{4}"));
                            }),
-                 QList<int>({85, 161, 165}));
+                 namedKeys({u"Brelix-App", u"Ctrl+S", u"Ctrl+C"}));
     }
 
     void ukrainianDashesAndApostrophes() {
         const Language& lang = language(QStringLiteral("uk"));
-        QMap<int, int> dashes;
+        QMap<QString, int> dashes;
         for (int i = 0; i < kCatalogueKeyCount; ++i)
-            if (const int n = int(translation(lang, i).count(QChar(0x2014))))
-                dashes.insert(i, n);
-        const QMap<int, int> expected = {{8, 1},   {10, 1},  {132, 1}, {134, 1}, {136, 1},
-                                         {188, 1}, {218, 1}, {239, 1}, {241, 1}, {242, 1},
-                                         {243, 2}, {251, 2}, {254, 1}, {256, 1}};
+            if (const int n = int(lang.catalogue().value(key(i)).count(QChar(0x2014))))
+                dashes.insert(key(i), n);
+        const QMap<QString, int> expected =
+            countsByKey({{u"Command - Enter sends,", 1},
+                         {u"Sends the macro's commands.", 1},
+                         {u"Memory 1: click to show/hide,", 1},
+                         {u"Memory 2: click to show/hide,", 1},
+                         {u"Memory 3: click to show/hide,", 1},
+                         {u"Click or drag to touch the Brelix screen", 1},
+                         {u"Graph colours (click to change)", 1},
+                         {u"Firmware older than v1.4-266", 1},
+                         {u"Logarithmic frequencies:", 1},
+                         {u"Gain of an external amplifier (+) or attenuator (-) at", 1},
+                         {u"A second Brelix as tracking generator:", 2},
+                         {u"CTCSS + 1 kHz,", 2},
+                         {u"1. Put the Brelix in DFU mode:", 1},
+                         {u"Gain of an external amplifier (+) or attenuator (-) after", 1}});
         QCOMPARE(dashes, expected);
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral("'"))),
-                 QList<int>({132, 134, 136, 142}));
+                 namedKeys({u"Memory 1: click to show/hide,", u"Memory 2: click to show/hide,",
+                            u"Memory 3: click to show/hide,",
+                            u"Sweep name (for images and CSV files)"}));
     }
 
     void japaneseSpacingAndPunctuation() {
@@ -441,7 +508,7 @@ private slots:
         const QString jp =
             QStringLiteral("[\\x{3040}-\\x{30FA}\\x{30FC}-\\x{30FF}\\x{4E00}-\\x{9FFF}]");
         const QString fullWidth = QStringLiteral("[（）：；、。・〜]");
-        const QList<int> none;
+        const QStringList none;
         // One space between Japanese and a Latin word or number, none between Japanese characters
         // or around full-width marks.
         QCOMPARE(rowsContaining(lang, QRegularExpression(jp + "[A-Za-z0-9]|[A-Za-z0-9]" + jp)),
@@ -450,47 +517,67 @@ private slots:
         QCOMPARE(rowsContaining(lang, QRegularExpression(" " + fullWidth + "|" + fullWidth + " ")),
                  none);
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral(":"))),
-                 QList<int>({61, 81, 240}));
+                 namedKeys({u"MHz (or with a unit: 430M, 1.2G)", u"0: bursts continuously;",
+                            u"<span style=\"color:#d35400\">Old firmware:"}));
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral("\\("))),
-                 QList<int>({5, 93, 200, 225, 237, 242, 254, 256}));
+                 namedKeys({u"Battery (V)", u"Sweep (MHz)", u"Battery voltage offset (mV)",
+                            u"Text size (pt)", u"Frequency (Hz)",
+                            u"Gain of an external amplifier (+) or attenuator (-) at",
+                            u"1. Put the Brelix in DFU mode:",
+                            u"Gain of an external amplifier (+) or attenuator (-) after"}));
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral(";(?<!&middot;)"))),
-                 QList<int>({231}));
+                 namedKeys({u"; semicolon"}));
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral("ます|ません"))),
-                 QList<int>({1, 23, 58, 86, 239, 245, 257}));
+                 namedKeys({u"No readings yet (the Brelix reports", u"No Brelix in DFU mode found",
+                            u"Set on the Brelix (modulation,", u"Serial port of the Brelix.",
+                            u"Firmware older than v1.4-266",
+                            u"Frequency offset of the tracking generator in MHz (+ or -):",
+                            u"The Brelix then does not redraw"}));
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral("ファームウェア"))),
-                 QList<int>({24}));
+                 namedKeys({u"Firmware file"}));
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral("スイープ"))),
-                 QList<int>({17}));
+                 namedKeys({u"Also show the app's own sweep"}));
     }
 
     void koreanSpacingAndPunctuation() {
         const Language& lang = language(QStringLiteral("ko"));
-        const QList<int> none;
+        const QStringList none;
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral("[（）：；，。、「」・]"))),
                  none);
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral(" [:;,)]|\\( | /|/ "))),
                  none);
         QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral("[^ ]\\("))),
-                 QList<int>({32, 242, 246, 254, 255, 256}));
-        QCOMPARE(rowsContaining(lang, QRegularExpression(QStringLiteral("니다"))),
-                 QList<int>({10, 86, 239, 243, 257}));
+                 namedKeys({u"Wheel or Up/Down over a digit tunes it,",
+                            u"Gain of an external amplifier (+) or attenuator (-) at",
+                            u"Output of a Brelix Torvi as tracking generator,",
+                            u"1. Put the Brelix in DFU mode:",
+                            u"Brelix: the LOW or HIGH output connector.",
+                            u"Gain of an external amplifier (+) or attenuator (-) after"}));
+        QCOMPARE(
+            rowsContaining(lang, QRegularExpression(QStringLiteral("니다"))),
+            namedKeys({u"Sends the macro's commands.", u"Serial port of the Brelix.",
+                       u"Firmware older than v1.4-266", u"A second Brelix as tracking generator:",
+                       u"The Brelix then does not redraw"}));
     }
 
     void polishAndDutchPunctuation() {
         const Language& polish = language(QStringLiteral("pl"));
         QCOMPARE(rowsContaining(polish, QRegularExpression(QStringLiteral("['’„”«»]"))),
-                 QList<int>());
+                 QStringList());
         QCOMPARE(rowsContaining(polish, QRegularExpression(QStringLiteral("\\x{2013}"))),
-                 QList<int>({8}));
+                 namedKeys({u"Command - Enter sends,"}));
         QCOMPARE(rowsContaining(polish, QRegularExpression(QStringLiteral("\\x{2014}"))),
-                 QList<int>({239, 242, 256}));
+                 namedKeys({u"Firmware older than v1.4-266",
+                            u"Gain of an external amplifier (+) or attenuator (-) at",
+                            u"Gain of an external amplifier (+) or attenuator (-) after"}));
         const Language& dutch = language(QStringLiteral("nl"));
         QCOMPARE(rowsContaining(dutch, QRegularExpression(QStringLiteral("\\x{2013}"))),
-                 QList<int>({8}));
+                 namedKeys({u"Command - Enter sends,"}));
         QCOMPARE(rowsContaining(dutch, QRegularExpression(QStringLiteral(
                                            "[^\\x{0000}-\\x{007F}éëµΩ·↑↓←→\\x{2013}]"))),
-                 QList<int>());
-        QCOMPARE(rowsContaining(dutch, QRegularExpression(QStringLiteral("[’„“”]"))), QList<int>());
+                 QStringList());
+        QCOMPARE(rowsContaining(dutch, QRegularExpression(QStringLiteral("[’„“”]"))),
+                 QStringList());
     }
 };
 

@@ -96,7 +96,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("none.ini")));
     }
 
-    // The defaults as saved: the 75 keys and nothing else, read back as text.
+    // The defaults as saved: every key of the table and nothing else, read back as text.
     void savesEveryKey_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
@@ -177,7 +177,7 @@ private slots:
             {"console/macro_commands", ""},
             {"console/history", ""},
         };
-        QCOMPARE(keys.size(), 75);
+        QCOMPARE(keys.size(), AppSettings::storedKeys().size());
         for (const auto& k : keys)
             QTest::newRow(k.first) << QString(k.first) << QString(k.second);
     }
@@ -189,7 +189,7 @@ private slots:
         AppSettings a = loaded(path);
         saved(path, a);
         QSettings s(path, QSettings::IniFormat);
-        QCOMPARE(s.allKeys().size(), 75);
+        QCOMPARE(s.allKeys().size(), AppSettings::storedKeys().size());
         QVERIFY(s.contains(key));
         const QVariant v = s.value(key);
         if (text == "documents")
