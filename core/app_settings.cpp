@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -54,6 +55,15 @@ void read(QSettings& s, const char* key, int& field) {
         field = v;
 }
 
+// An enum is stored as its number, read like an int: any number the type can hold is kept.
+template <typename E>
+requires std::is_enum_v<E>
+void read(QSettings& s, const char* key, E& field) {
+    int number = int(field);
+    read(s, key, number);
+    field = E(number);
+}
+
 void read(QSettings& s, const char* key, double& field) {
     bool ok = false;
     const double v = s.value(QLatin1String(key), field).toDouble(&ok);
@@ -83,15 +93,17 @@ void write(QSettings& s, const char* key, const QColor& field) {
     s.setValue(QLatin1String(key), field.name(QColor::HexArgb));
 }
 
-QString unitText(int unit) {
-    return unitName(levelUnitAt(unit));
+template <typename E>
+requires std::is_enum_v<E>
+void write(QSettings& s, const char* key, const E& field) {
+    s.setValue(QLatin1String(key), int(field));
 }
 
 // The stored forms of the input and output paths, the unit and the signal type; a type
 // outside the table keeps its stored text.
 void fillStoredForms(AppSettings& a) {
     a.highInputText = a.sweep.inputPath == InputPath::High;
-    a.unitText = unitText(a.view.unit);
+    a.unitText = unitName(levelUnitAt(int(a.view.unit)));
     a.highOutputText = a.generator.outputPath == OutputPath::High;
     if (a.generator.type && !genTypeName(*a.generator.type).isEmpty())
         a.genTypeText = genTypeName(*a.generator.type);
@@ -208,9 +220,9 @@ void AppSettings::load(QSettings& s) {
     sweep.inputPath = highInputText ? InputPath::High : InputPath::Low;
     if (!s.contains(QStringLiteral("view/unit")) &&
         s.value(QStringLiteral("view/linear"), false).toBool())
-        view.unit = int(LevelUnit::Watt);
+        view.unit = LevelUnit::Watt;
     else
-        view.unit = int(unitFromName(unitText));
+        view.unit = unitFromName(unitText);
     if (!s.contains(QStringLiteral("device/ext_gain_db")) &&
         s.contains(QStringLiteral("generator/ext_gain_db"))) {
         const double legacy = s.value(QStringLiteral("generator/ext_gain_db")).toDouble();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/level_units.h"
 #include "core/value_records.h"
 
 #include <QChar>
@@ -11,7 +12,7 @@ class QSettings;
 
 // Display options of the spectrum view.
 struct ViewSettings {
-    int unit = 0;         // LevelUnit
+    LevelUnit unit = LevelUnit::Dbm;
     double logMin = -110; // level axis ends for the logarithmic units, dB(m)
     double logMax = -10;
     double linMin = 0; // level axis ends for the linear units, W
@@ -60,6 +61,10 @@ struct CsvOptions {
     bool operator==(const CsvOptions& o) const = default;
 };
 
+// Colours of the application's own windows. The values are the stored numbers and the
+// settings dialog's choices; a stored number outside them is kept as it is and acts as System.
+enum class ColorScheme : int { System = 0, Light = 1, Dark = 2 };
+
 // Everything the program remembers between runs. The main window owns one, fills it from
 // the settings file at start and writes it back when it closes.
 struct AppSettings {
@@ -77,7 +82,7 @@ struct AppSettings {
     QStringList macroNames;
     QStringList macroCommands;
     QStringList consoleHistory;
-    int colorScheme = 0; // 0 system, 1 light, 2 dark
+    ColorScheme colorScheme = ColorScheme::System;
     bool screenInvert = false;
     bool screenOffScanning = true;
     TrackConfig tracker;

@@ -2,6 +2,7 @@
 
 #include "core/device_states.h"
 #include "core/value_records.h"
+#include "device/analyzer_commands.h"
 #include "device/analyzer_mirror.h"
 #include "device/battery_poll.h"
 #include "device/command_queue.h"
@@ -52,11 +53,6 @@ public:
 
     explicit DeviceLink(QObject* parent = nullptr);
     ~DeviceLink() override;
-
-    // The setting commands a device still needs to hold c; the mirror is updated for every
-    // command listed. Order: mode, lna, attenuate, rbw, ext_gain, sweep start, sweep stop.
-    static QList<QByteArray> analyzerCommands(const SweepConfig& c, AnalyzerMirror& mirror,
-                                              const DeviceModel& model);
 
     // A setting command's answer refuses it when its first line ends with '?' or begins
     // with "usage" (both as received, case-sensitive).
@@ -173,7 +169,7 @@ private:
     void queue(Cmd cmd);
     // Setting commands whose answers are checked for a refusal: analyzer settings, and
     // generator batches, whose refused or lost commands go back to the generator pump.
-    void queueChecked(const QList<QByteArray>& commands);
+    void queueChecked(const QList<AnalyzerCommand>& commands);
     void queueChecked(const GeneratorBatch& batch);
     // Command index of batch, its answer checked as queueChecked does.
     Cmd generatorCommand(const std::shared_ptr<const GeneratorBatch>& batch, qsizetype index);
@@ -225,7 +221,7 @@ private:
     bool trackerReady() const;
     void tune(double hz, bool setLevel, bool withSweep, std::function<void(bool ok)> done);
     // A refused setting that tracking needs: the output goes off and the analyzer stops.
-    void checkTrackerRefusal(const QByteArray& text);
+    void checkTrackerRefusal(const GeneratorCommand& command);
     void releaseTracker(bool on, double level, double hz);
     // The output off at its last frequency and level.
     void releaseOutput();
@@ -245,7 +241,7 @@ private:
     // A tracking generator that generates wants its screen off while the user lets it.
     bool trackerWantsScreenOff() const;
 
-    // Analyzer commands (analyzer_commands.cpp).
+    // Analyzer side of the shell (device_link_analyzer.cpp).
     QByteArray interfaceTitle() const;
     Cmd uiCommand(bool off);
     bool uiTitleStale() const;

@@ -22,8 +22,7 @@ void DeviceLink::setActivity(Activity a) {
         const InputPath path =
             info.model && info.model->hasHighInput ? config.inputPath : InputPath::Low;
         // Switching the input brings the device back to its analyzer.
-        queueChecked({path == InputPath::High ? QByteArray("mode high input")
-                                              : QByteArray("mode low input")});
+        queueChecked({inputCommand(path)});
         analyzerMirror = AnalyzerMirror();
         analyzerMirror.inputPath = path;
         emit activityChanged(Analyzer);

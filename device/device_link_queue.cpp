@@ -8,25 +8,20 @@
 
 #include <memory>
 
-namespace {
-
-// Older firmware needs a pause after these generator commands before it takes the next.
-bool needsHoldoff(const QByteArray& text) {
-    const QByteArray word = text.split(' ').value(0);
-    return word == "output" || word == "modulation" || word == "levelchange" || word == "ext_gain";
-}
-
-} // namespace
-
 void DeviceLink::queue(Cmd cmd) {
     commandQueue.append(std::move(cmd));
     pump();
 }
 
-void DeviceLink::queueChecked(const QList<QByteArray>& commands) {
-    for (const QByteArray& text : commands)
-        commandQueue.append(textCommand(
-            text, [this, text](bool, const QStringList& lines) { checkRefusal(lines, text); }));
+void DeviceLink::queueChecked(const QList<AnalyzerCommand>& commands) {
+    for (const AnalyzerCommand& command : commands) {
+        Cmd cmd =
+            textCommand(command.text, [this, text = command.text](bool, const QStringList& lines) {
+                checkRefusal(lines, text);
+            });
+        cmd.holdoff = command.holdoff;
+        commandQueue.append(std::move(cmd));
+    }
     pump();
 }
 
@@ -39,10 +34,12 @@ void DeviceLink::queueChecked(const GeneratorBatch& batch) {
 
 DeviceLink::Cmd DeviceLink::generatorCommand(const std::shared_ptr<const GeneratorBatch>& batch,
                                              qsizetype index) {
-    return textCommand(batch->commands[index],
-                       [this, batch, index](bool ok, const QStringList& lines) {
-                           checkGeneratorReply(ok, lines, *batch, index);
-                       });
+    const GeneratorCommand& command = batch->commands[index];
+    Cmd cmd = textCommand(command.text, [this, batch, index](bool ok, const QStringList& lines) {
+        checkGeneratorReply(ok, lines, *batch, index);
+    });
+    cmd.holdoff = needsHoldoff(command.setting);
+    return cmd;
 }
 
 bool DeviceLink::isRefusal(const QStringList& lines) {
@@ -60,20 +57,20 @@ bool DeviceLink::checkRefusal(const QStringList& lines, const QByteArray& text) 
 
 void DeviceLink::checkGeneratorReply(bool ok, const QStringList& lines, const GeneratorBatch& batch,
                                      qsizetype index) {
-    const QByteArray& text = batch.commands[index];
-    if (checkRefusal(lines, text)) {
+    const GeneratorCommand& command = batch.commands[index];
+    if (checkRefusal(lines, command.text)) {
         // The device still holds what it held: the mirror and the record say so.
         if (info.model) {
             if (const std::optional<GenConfig> held =
-                    generatorPump.refused(text, batch.before[index], batch.epoch, *info.model))
+                    generatorPump.refused(command, batch.before[index], batch.epoch, *info.model))
                 emit generatorAdopted(*held);
         }
-        checkTrackerRefusal(text);
+        checkTrackerRefusal(command);
         return;
     }
     if (!ok && generatorPump.isGenerating())
-        generatorPump.forget(text);
-    else if (ok && text == "output off")
+        generatorPump.forget(command.text);
+    else if (ok && command.text == "output off")
         shell.outputOffConfirmed();
 }
 
@@ -123,7 +120,8 @@ void DeviceLink::pumpStep() {
         SweepConfig wanted = config;
         if (tracked && wanted.rbwKhz <= 0)
             wanted.rbwKhz = TrackingDriver::kTrackingRbwKhz;
-        const QList<QByteArray> commands = analyzerCommands(wanted, analyzerMirror, *info.model);
+        const QList<AnalyzerCommand> commands =
+            analyzerCommands(wanted, analyzerMirror, *info.model);
         if (!commands.isEmpty()) {
             sweep.stop();
             stopTracking(false);
@@ -166,7 +164,7 @@ void DeviceLink::finish(bool ok) {
         commandQueue.noteAnswered();
     if (done->cmd.done)
         done->cmd.done(ok, done->lines);
-    if (transport && info.model && isOldFirmware(info) && needsHoldoff(done->cmd.text))
+    if (transport && info.model && isOldFirmware(info) && done->cmd.holdoff)
         commandQueue.holdOff();
     pump();
 }

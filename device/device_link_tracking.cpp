@@ -148,7 +148,7 @@ void DeviceLink::tune(double hz, bool setLevel, bool withSweep, std::function<vo
     if (info.model)
         batch = generatorPump.tuneTo(hz, setLevel, info);
     if (withSweep) {
-        batch.commands << "sweep";
+        batch.commands << GeneratorCommand{"sweep", GeneratorSetting::DeviceRetune};
         batch.before << generatorPump.mirror();
     }
     if (batch.commands.isEmpty()) {
@@ -173,14 +173,14 @@ void DeviceLink::tune(double hz, bool setLevel, bool withSweep, std::function<vo
     }
 }
 
-void DeviceLink::checkTrackerRefusal(const QByteArray& text) {
+void DeviceLink::checkTrackerRefusal(const GeneratorCommand& command) {
     if (!tracking.servesAsTracker() || !shell.isTrackerOutputOn() ||
-        !TrackingDriver::needsSetting(text))
+        !TrackingDriver::needsSetting(command.setting))
         return;
     // Off where the device is: a release to the tracking settings would ask again.
     shell.setTrackerOutputOn(false);
     generatorPump.switchOutputOff();
-    emit trackerRefused(text);
+    emit trackerRefused(command.text);
 }
 
 void DeviceLink::releaseTracker(bool on, double level, double hz) {

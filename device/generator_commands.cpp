@@ -58,19 +58,49 @@ QByteArray number(double value) {
 struct CommandList {
     GeneratorMirror& mirror;
     QList<GeneratorMirror>* before;
-    QList<QByteArray> out;
+    QList<GeneratorCommand> out;
 
-    void add(const QByteArray& text) {
+    void add(const QByteArray& text, GeneratorSetting setting) {
         if (before)
             before->append(mirror);
-        out << text;
+        out << GeneratorCommand{text, setting};
     }
 };
 
 } // namespace
 
-QList<QByteArray> generatorCommands(const GenConfig& g, GeneratorMirror& mirror,
-                                    const DeviceModel& model, QList<GeneratorMirror>* before) {
+bool needsHoldoff(GeneratorSetting setting) {
+    switch (setting) {
+    case GeneratorSetting::Mixer:
+    case GeneratorSetting::Rf:
+    case GeneratorSetting::ExtGain:
+    case GeneratorSetting::Ctcss:
+    case GeneratorSetting::LevelChange:
+    case GeneratorSetting::BurstPeriod:
+    case GeneratorSetting::BurstOnTime:
+    case GeneratorSetting::BurstCount:
+    case GeneratorSetting::ModRate:
+    case GeneratorSetting::AmDepth:
+    case GeneratorSetting::FmDeviation:
+    case GeneratorSetting::Modulation:
+    case GeneratorSetting::BurstTrigger:
+        return true;
+    case GeneratorSetting::Mode:
+    case GeneratorSetting::SweepRunning:
+    case GeneratorSetting::Level:
+    case GeneratorSetting::CwFrequency:
+    case GeneratorSetting::SweepCentre:
+    case GeneratorSetting::SweepSpan:
+    case GeneratorSetting::SweepTime:
+    case GeneratorSetting::DeviceRetune:
+        return false;
+    }
+    return false;
+}
+
+QList<GeneratorCommand> generatorCommands(const GenConfig& g, GeneratorMirror& mirror,
+                                          const DeviceModel& model,
+                                          QList<GeneratorMirror>* before) {
     const GenCaps& caps = model.gen;
     CommandList list{mirror, before, {}};
     GeneratorMirror& m = mirror;
@@ -78,38 +108,42 @@ QList<QByteArray> generatorCommands(const GenConfig& g, GeneratorMirror& mirror,
 
     const OutputPath path = caps.highMaxHz > 0 ? g.outputPath : OutputPath::Low;
     if (m.outputPath != path) {
-        list.add(path == OutputPath::High ? "mode high output" : "mode low output");
+        list.add(path == OutputPath::High ? "mode high output" : "mode low output",
+                 GeneratorSetting::Mode);
         m = afterModeChange(m, path, caps.hardwareMax);
     }
     if (caps.hasSweep && g.type && !sweepType && m.sweepRunning.value_or(true)) {
-        list.add("sweep abort");
+        list.add("sweep abort", GeneratorSetting::SweepRunning);
         m.sweepRunning = false;
     }
     const QByteArray name = modulationName(g.type);
     if (g.type && name == "off" && m.modulation != name) {
-        list.add("modulation off");
+        list.add("modulation off", GeneratorSetting::Modulation);
         m.modulation = name;
     }
     // While the device's path is not known it is set only once the signal needs it.
     if (caps.hardwareMax) {
         const double top = g.freqHz + (sweepType ? g.spanHz / 2 : 0);
         if (m.mixer != g.mixer && (m.mixer || top > kPathMattersAboveHz)) {
-            list.add(g.mixer ? "output mixer" : "output normal");
+            list.add(g.mixer ? "output mixer" : "output normal", GeneratorSetting::Mixer);
             m.mixer = g.mixer;
         }
     }
     if (m.extGainDb != g.extGainDb) {
-        list.add("ext_gain " + number(g.extGainDb));
+        list.add("ext_gain " + number(g.extGainDb), GeneratorSetting::ExtGain);
         m.extGainDb = g.extGainDb;
     }
     const std::pair<qint64, qint64> frequency{std::llround(g.freqHz),
                                               sweepType ? std::llround(g.spanHz) : 0};
     if (m.frequency != frequency) {
         if (frequency.second == 0) {
-            list.add("sweep cw " + QByteArray::number(frequency.first));
+            list.add("sweep cw " + QByteArray::number(frequency.first),
+                     GeneratorSetting::CwFrequency);
         } else {
-            list.add("sweep center " + QByteArray::number(frequency.first));
-            list.add("sweep span " + QByteArray::number(frequency.second));
+            list.add("sweep center " + QByteArray::number(frequency.first),
+                     GeneratorSetting::SweepCentre);
+            list.add("sweep span " + QByteArray::number(frequency.second),
+                     GeneratorSetting::SweepSpan);
         }
         m.frequency = frequency;
         // The level and the sweep time follow every frequency change.
@@ -118,61 +152,68 @@ QList<QByteArray> generatorCommands(const GenConfig& g, GeneratorMirror& mirror,
     }
     const double deviceLevel = g.levelDbm - g.extGainDb;
     if (g.levelKnown && m.levelDbm != deviceLevel) {
-        list.add("level " + number(deviceLevel));
+        list.add("level " + number(deviceLevel), GeneratorSetting::Level);
         m.levelDbm = deviceLevel;
     }
     if (g.ctcss && g.ctcss != m.ctcss) {
-        list.add(*g.ctcss ? "modulation ctcss on" : "modulation ctcss off");
+        list.add(*g.ctcss ? "modulation ctcss on" : "modulation ctcss off",
+                 GeneratorSetting::Ctcss);
         m.ctcss = g.ctcss;
     }
     if (g.type) {
         const double levelChange = sweepType && path == OutputPath::Low ? g.levelChangeDb : 0;
         if (m.levelChangeDb != levelChange) {
-            list.add("levelchange " + number(levelChange));
+            list.add("levelchange " + number(levelChange), GeneratorSetting::LevelChange);
             m.levelChangeDb = levelChange;
         }
         if (sweepType && m.sweepS != g.sweepS) {
-            list.add("sweeptime " + number(g.sweepS));
+            list.add("sweeptime " + number(g.sweepS), GeneratorSetting::SweepTime);
             m.sweepS = g.sweepS;
         }
         if (name == "burst") {
             if (m.burstPeriodS != g.burstPeriodS) {
-                list.add("modulation period " + formatGenNumber(g.burstPeriodS));
+                list.add("modulation period " + formatGenNumber(g.burstPeriodS),
+                         GeneratorSetting::BurstPeriod);
                 m.burstPeriodS = g.burstPeriodS;
             }
             if (m.burstOnS != g.burstOnS) {
-                list.add("modulation ontime " + formatGenNumber(g.burstOnS));
+                list.add("modulation ontime " + formatGenNumber(g.burstOnS),
+                         GeneratorSetting::BurstOnTime);
                 m.burstOnS = g.burstOnS;
             }
             if (m.burstCount != g.burstCount) {
-                list.add("modulation count " + QByteArray::number(g.burstCount));
+                list.add("modulation count " + QByteArray::number(g.burstCount),
+                         GeneratorSetting::BurstCount);
                 m.burstCount = g.burstCount;
             }
         } else if (name != "off" && name != "extern") {
             if (m.modHz != g.modHz) {
-                list.add("modulation freq " + QByteArray::number(g.modHz));
+                list.add("modulation freq " + QByteArray::number(g.modHz),
+                         GeneratorSetting::ModRate);
                 m.modHz = g.modHz;
             }
             if (caps.hasDepthDeviation && name == "am" && m.amDepth != g.amDepth) {
-                list.add("modulation depth " + QByteArray::number(g.amDepth));
+                list.add("modulation depth " + QByteArray::number(g.amDepth),
+                         GeneratorSetting::AmDepth);
                 m.amDepth = g.amDepth;
             }
             if (caps.hasDepthDeviation && name == "fm" && m.fmDevHz != g.fmDevHz) {
-                list.add("modulation deviation " + QByteArray::number(g.fmDevHz));
+                list.add("modulation deviation " + QByteArray::number(g.fmDevHz),
+                         GeneratorSetting::FmDeviation);
                 m.fmDevHz = g.fmDevHz;
             }
         }
         if (m.modulation != name) {
-            list.add("modulation " + name);
+            list.add("modulation " + name, GeneratorSetting::Modulation);
             m.modulation = name;
         }
         if (caps.hasSweep && sweepType && !m.sweepRunning.value_or(false)) {
-            list.add("sweep go");
+            list.add("sweep go", GeneratorSetting::SweepRunning);
             m.sweepRunning = true;
         }
     }
     if (g.rfOn && g.rfOn != m.rfOn) {
-        list.add(*g.rfOn ? "output on" : "output off");
+        list.add(*g.rfOn ? "output on" : "output off", GeneratorSetting::Rf);
         m.rfOn = g.rfOn;
     }
     return list.out;
@@ -254,11 +295,8 @@ GenConfig genConfigFromDevice(GenConfig g, const DeviceInfo& info, GeneratorMirr
     return g;
 }
 
-bool takeHeldSetting(const QByteArray& text, const GeneratorMirror& before, GeneratorMirror& mirror,
-                     GenConfig& g) {
-    const QList<QByteArray> words = text.split(' ');
-    const QByteArray w0 = words.value(0);
-    const QByteArray w1 = words.value(1);
+bool takeHeldSetting(GeneratorSetting setting, const GeneratorMirror& before,
+                     GeneratorMirror& mirror, GenConfig& g) {
     GeneratorMirror m = mirror;
     GenConfig held = g;
     // Copies a known entry of before into the mirror and, through set, into the record.
@@ -271,20 +309,24 @@ bool takeHeldSetting(const QByteArray& text, const GeneratorMirror& before, Gene
     };
 
     bool taken = false;
-    if (w0 == "mode") {
+    switch (setting) {
+    case GeneratorSetting::Mode:
         // The device did not switch: it keeps everything it held in its output.
         if (before.outputPath) {
             m = before;
             held.outputPath = *before.outputPath;
             taken = true;
         }
-    } else if (w0 == "output" && (w1 == "on" || w1 == "off")) {
+        break;
+    case GeneratorSetting::Rf:
         m.rfOn = before.rfOn;
         held.rfOn = before.rfOn;
         taken = true;
-    } else if (w0 == "output") {
+        break;
+    case GeneratorSetting::Mixer:
         taken = take(&GeneratorMirror::mixer, [&held](bool on) { held.mixer = on; });
-    } else if (w0 == "level") {
+        break;
+    case GeneratorSetting::Level:
         m.levelDbm = before.levelDbm;
         held.levelKnown = before.levelDbm.has_value();
         if (before.levelDbm) {
@@ -292,49 +334,67 @@ bool takeHeldSetting(const QByteArray& text, const GeneratorMirror& before, Gene
             m.levelDbm = held.levelDbm - held.extGainDb; // as the record will list it
         }
         taken = true;
-    } else if (w0 == "sweep" && w1 == "cw") {
+        break;
+    case GeneratorSetting::CwFrequency:
         if (before.frequency && before.frequency->second == 0 && held.type != SignalType::Sweep) {
             m.frequency = before.frequency;
             held.freqHz = double(before.frequency->first);
             taken = true;
         }
-    } else if (w0 == "sweep" && w1 == "center") {
+        break;
+    case GeneratorSetting::SweepCentre:
         if (before.frequency && m.frequency) {
             m.frequency->first = before.frequency->first;
             held.freqHz = double(before.frequency->first);
             taken = true;
         }
-    } else if (w0 == "sweep" && w1 == "span") {
+        break;
+    case GeneratorSetting::SweepSpan:
         if (before.frequency && before.frequency->second > 0 && m.frequency) {
             m.frequency->second = before.frequency->second;
             held.spanHz = double(before.frequency->second);
             taken = true;
         }
-    } else if (w0 == "levelchange") {
+        break;
+    case GeneratorSetting::LevelChange:
         if (held.type == SignalType::Sweep && held.outputPath == OutputPath::Low)
             taken = take(&GeneratorMirror::levelChangeDb,
                          [&held](double db) { held.levelChangeDb = db; });
-    } else if (w0 == "sweeptime") {
+        break;
+    case GeneratorSetting::SweepTime:
         taken = take(&GeneratorMirror::sweepS, [&held](double s) { held.sweepS = s; });
-    } else if (w0 == "modulation" && w1 == "ctcss") {
+        break;
+    case GeneratorSetting::Ctcss:
         m.ctcss = before.ctcss;
         held.ctcss = before.ctcss;
         taken = true;
-    } else if (w0 == "modulation" && w1 == "freq") {
+        break;
+    case GeneratorSetting::ModRate:
         taken = take(&GeneratorMirror::modHz, [&held](int hz) { held.modHz = hz; });
-    } else if (w0 == "modulation" && w1 == "depth") {
+        break;
+    case GeneratorSetting::AmDepth:
         taken = take(&GeneratorMirror::amDepth, [&held](int pct) { held.amDepth = pct; });
-    } else if (w0 == "modulation" && w1 == "deviation") {
+        break;
+    case GeneratorSetting::FmDeviation:
         taken = take(&GeneratorMirror::fmDevHz, [&held](int hz) { held.fmDevHz = hz; });
-    } else if (w0 == "modulation" && w1 == "period") {
+        break;
+    case GeneratorSetting::BurstPeriod:
         taken = take(&GeneratorMirror::burstPeriodS, [&held](double s) { held.burstPeriodS = s; });
-    } else if (w0 == "modulation" && w1 == "ontime") {
+        break;
+    case GeneratorSetting::BurstOnTime:
         taken = take(&GeneratorMirror::burstOnS, [&held](double s) { held.burstOnS = s; });
-    } else if (w0 == "modulation" && w1 == "count") {
+        break;
+    case GeneratorSetting::BurstCount:
         taken = take(&GeneratorMirror::burstCount, [&held](int n) { held.burstCount = n; });
+        break;
+    case GeneratorSetting::ExtGain:
+    case GeneratorSetting::Modulation:
+    case GeneratorSetting::SweepRunning:
+    case GeneratorSetting::BurstTrigger:
+    case GeneratorSetting::DeviceRetune:
+        // The record has no way to say what the device holds instead.
+        break;
     }
-    // ext_gain, modulation names, sweep go and abort, the trigger: the record has no way to
-    // say what the device holds instead.
     if (!taken)
         return false;
     mirror = m;

@@ -52,12 +52,14 @@ GeneratorBatch GeneratorPump::tuneTo(double hz, bool setLevel, const DeviceInfo&
     batch.epoch = mirrorEpoch;
     if (generatorMirror.frequency == cw)
         return batch; // the level stays too, whatever setLevel says
-    batch.commands << "sweep cw " + QByteArray::number(cw.first);
+    batch.commands << GeneratorCommand{"sweep cw " + QByteArray::number(cw.first),
+                                       GeneratorSetting::CwFrequency};
     batch.before << generatorMirror;
     generatorMirror.frequency = cw;
     if (setLevel) {
         const double level = genConfig.levelDbm - genConfig.extGainDb;
-        batch.commands << "level " + QByteArray::number(level, 'g', 10);
+        batch.commands << GeneratorCommand{"level " + QByteArray::number(level, 'g', 10),
+                                           GeneratorSetting::Level};
         batch.before << generatorMirror;
         generatorMirror.levelDbm = level;
     }
@@ -114,7 +116,7 @@ bool GeneratorPump::canTriggerBurst() const {
 
 GeneratorBatch GeneratorPump::burstBatch(const DeviceModel& model) {
     GeneratorBatch batch = listCommands(model);
-    batch.commands << "modulation trigger";
+    batch.commands << GeneratorCommand{"modulation trigger", GeneratorSetting::BurstTrigger};
     batch.before << generatorMirror;
     return batch;
 }
@@ -123,18 +125,18 @@ void GeneratorPump::forget(const QByteArray& text) {
     updateGeneratorMirror(text, generatorMirror);
 }
 
-std::optional<GenConfig> GeneratorPump::refused(const QByteArray& text,
+std::optional<GenConfig> GeneratorPump::refused(const GeneratorCommand& command,
                                                 const GeneratorMirror& before, quint32 epoch,
                                                 const DeviceModel& model) {
     if (epoch != mirrorEpoch || !isGenerating())
         return std::nullopt;
     GeneratorMirror held = generatorMirror;
     GenConfig g = genConfig;
-    if (!takeHeldSetting(text, before, held, g))
+    if (!takeHeldSetting(command.setting, before, held, g))
         return std::nullopt;
     // A correction that would send the refused command again keeps the request as it is.
     GeneratorMirror check = held;
-    if (generatorCommands(g, check, model).contains(text))
+    if (generatorCommands(g, check, model).contains(command))
         return std::nullopt;
     generatorMirror = held;
     if (g == genConfig)

@@ -2,6 +2,7 @@
 
 #include "core/device_states.h"
 #include "core/value_records.h"
+#include "device/generator_commands.h"
 #include "device/generator_mirror.h"
 
 #include <QByteArray>
@@ -16,7 +17,7 @@ struct DeviceModel;
 // the mirror's generation: a refusal restores what the device held, unless the activity has
 // changed since.
 struct GeneratorBatch {
-    QList<QByteArray> commands;
+    QList<GeneratorCommand> commands;
     QList<GeneratorMirror> before;
     quint32 epoch = 0;
 };
@@ -86,7 +87,7 @@ public:
     // The device refused a command of batch (before: the mirror as that command found it).
     // The mirror and the record take what the device holds where the record can show it
     // without the command going out again; gives the corrected record when it changed.
-    std::optional<GenConfig> refused(const QByteArray& text, const GeneratorMirror& before,
+    std::optional<GenConfig> refused(const GeneratorCommand& command, const GeneratorMirror& before,
                                      quint32 epoch, const DeviceModel& model);
 
 private:

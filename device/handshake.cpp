@@ -44,17 +44,18 @@ void DeviceLink::handshake() {
         if (ok)
             probeGenerator(lines);
     }));
-    commandQueue.append(textCommand("modulation", [this](bool ok, const QStringList& lines) {
-        const ModulationReply reply = parseModulationReply(lines);
-        info.hasBurst = ok && reply.burst;
-        if (!ok || !reply.ctcss)
-            return;
-        commandQueue.prepend(
-            textCommand("modulation ctcss", [this](bool ok, const QStringList& lines) {
-                if (const std::optional<bool> on = parseCtcssReply(lines); ok && on)
-                    info.ctcss = *on;
-            }));
-    }));
+    commandQueue.append(
+        withHoldoff(textCommand("modulation", [this](bool ok, const QStringList& lines) {
+            const ModulationReply reply = parseModulationReply(lines);
+            info.hasBurst = ok && reply.burst;
+            if (!ok || !reply.ctcss)
+                return;
+            commandQueue.prepend(withHoldoff(
+                textCommand("modulation ctcss", [this](bool ok, const QStringList& lines) {
+                    if (const std::optional<bool> on = parseCtcssReply(lines); ok && on)
+                        info.ctcss = *on;
+                })));
+        })));
     commandQueue.append(textCommand("vbat_offset", [this](bool ok, const QStringList& lines) {
         if (const std::optional<int> offset = parseVbatOffsetReply(lines); ok && offset)
             info.vbatOffset = *offset;

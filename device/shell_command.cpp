@@ -34,6 +34,11 @@ ShellCommand uiOffCommand(const std::optional<QByteArray>& title) {
     return cmd;
 }
 
+ShellCommand withHoldoff(ShellCommand cmd) {
+    cmd.holdoff = true;
+    return cmd;
+}
+
 ShellCommand userCommand(const QByteArray& text,
                          std::function<void(bool ok, const QStringList& lines)> done) {
     ShellCommand cmd = textCommand(text, std::move(done));
@@ -50,5 +55,8 @@ ShellCommand userCommand(const QByteArray& text,
     static const QByteArray titled("ui off \"");
     if (text.startsWith(titled))
         cmd.uiTitle = text.mid(titled.size(), text.size() - titled.size() - 1);
+    const QByteArray word = text.split(' ').value(0);
+    cmd.holdoff =
+        word == "output" || word == "modulation" || word == "levelchange" || word == "ext_gain";
     return cmd;
 }

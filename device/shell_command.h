@@ -37,6 +37,7 @@ struct ShellCommand {
     bool completesFrame = false;
     ShellEffects effects;
     std::optional<QByteArray> uiTitle; // with UiOff: the title shown meanwhile, when one is sent
+    bool holdoff = false;              // older firmware takes nothing for a moment after it
 };
 
 // A text command with the usual reply time-out and an optional completion.
@@ -48,6 +49,9 @@ ShellCommand resumeCommand();
 ShellCommand uiOnCommand();
 // "ui off", with the title in double quotes when one is given.
 ShellCommand uiOffCommand(const std::optional<QByteArray>& title);
-// A command the user typed: its text may be any of the above, so its effects are read from it.
+// cmd with its holdoff flag set: an output, modulation, levelchange or ext_gain command.
+ShellCommand withHoldoff(ShellCommand cmd);
+// A command the user typed: its text may be any of the above, so its effects and its holdoff
+// are read from it.
 ShellCommand userCommand(const QByteArray& text,
                          std::function<void(bool ok, const QStringList& lines)> done);

@@ -23,15 +23,11 @@ void TrackingDriver::trackerIdentified() {
     align.reset();
 }
 
-bool TrackingDriver::needsSetting(const QByteArray& command) {
-    const QList<QByteArray> words = command.split(' ');
-    const QByteArray w0 = words.value(0);
-    const QByteArray w1 = words.value(1);
-    if (w0 == "output")
-        return w1 != "on" && w1 != "off"; // the path, not the RF switch
-    if (w0 == "sweep")
-        return w1 == "cw" || w1.isEmpty();
-    return w0 == "mode" || w0 == "level";
+bool TrackingDriver::needsSetting(GeneratorSetting setting) {
+    // The mixer path counts, the RF switch does not.
+    return setting == GeneratorSetting::Mode || setting == GeneratorSetting::Mixer ||
+           setting == GeneratorSetting::Level || setting == GeneratorSetting::CwFrequency ||
+           setting == GeneratorSetting::DeviceRetune;
 }
 
 bool TrackingDriver::isActive() const {

@@ -2,6 +2,7 @@
 
 #include "core/value_records.h"
 #include "device/frequency_alignment.h"
+#include "device/generator_commands.h"
 #include "device/timer_resolution.h"
 #include "device/tracker_port.h"
 
@@ -40,9 +41,9 @@ public:
     // Resolution bandwidth an automatic setting gets while tracking.
     static constexpr double kTrackingRbwKhz = 30;
 
-    // A tracker command that tracking cannot do without: the output path, the level, or a
+    // A tracker setting that tracking cannot do without: the output path, the level, or a
     // retune ("sweep cw" and the device's own "sweep").
-    static bool needsSetting(const QByteArray& command);
+    static bool needsSetting(GeneratorSetting setting);
 
     explicit TrackingDriver(QObject* parent = nullptr);
 

@@ -123,7 +123,9 @@ void SettingsDialog::load(const AppSettings& settings, const DeviceInfo& device,
                                          f.saveConfigButton, f.clearConfigButton})
         w->setEnabled(connected);
 
-    f.schemeCombo->setCurrentIndex(std::clamp(settings.colorScheme, 0, 2));
+    // A stored number outside the choices shows the nearest one.
+    f.schemeCombo->setCurrentIndex(
+        std::clamp(int(settings.colorScheme), int(ColorScheme::System), int(ColorScheme::Dark)));
     theme = settings.theme;
     f.lineWidthSpin->setValue(theme.lineWidth);
     f.fontSizeSpin->setValue(theme.fontPt);
@@ -151,7 +153,7 @@ void SettingsDialog::load(const AppSettings& settings, const DeviceInfo& device,
 
 void SettingsDialog::apply(AppSettings& settings) const {
     const SettingsDialogUi& f = *ui;
-    settings.colorScheme = f.schemeCombo->currentIndex();
+    settings.colorScheme = ColorScheme(f.schemeCombo->currentIndex());
     settings.theme = theme;
     settings.theme.lineWidth = f.lineWidthSpin->value();
     settings.theme.fontPt = f.fontSizeSpin->value();

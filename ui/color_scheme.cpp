@@ -58,19 +58,20 @@ QPalette darkPalette() {
 
 } // namespace
 
-void applyColorScheme(int scheme) {
+void applyColorScheme(ColorScheme scheme) {
     if (!qApp)
         return;
+    const bool chosen = scheme == ColorScheme::Light || scheme == ColorScheme::Dark;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     const Qt::ColorScheme schemes[] = {Qt::ColorScheme::Unknown, Qt::ColorScheme::Light,
                                        Qt::ColorScheme::Dark};
-    QGuiApplication::styleHints()->setColorScheme(schemes[scheme == 1 || scheme == 2 ? scheme : 0]);
+    QGuiApplication::styleHints()->setColorScheme(schemes[chosen ? int(scheme) : 0]);
 #else
-    if (scheme == 1 || scheme == 2) {
+    if (chosen) {
         // Fusion draws every control from the palette, so both schemes look whole.
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(fusion);
-        QApplication::setPalette(scheme == 1 ? lightPalette() : darkPalette());
+        QApplication::setPalette(scheme == ColorScheme::Light ? lightPalette() : darkPalette());
         return;
     }
     QApplication::setPalette(QApplication::style()->standardPalette());

@@ -1,5 +1,7 @@
 #pragma once
 
-// Switches the application's palette: 0 the style's own (follows the system), 1 light, 2 dark.
-// Other values act as 0.
-void applyColorScheme(int scheme);
+#include "core/app_settings.h"
+
+// Switches the application's palette: System the style's own (follows the system), Light or
+// Dark. Other values act as System.
+void applyColorScheme(ColorScheme scheme);

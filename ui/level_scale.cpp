@@ -10,8 +10,8 @@ QString viewText(const char* text) {
 
 } // namespace
 
-QString levelAxisLabel(int unit, bool normalized, double extGainDb) {
-    const LevelUnit u = levelUnitAt(unit);
+QString levelAxisLabel(LevelUnit unit, bool normalized, double extGainDb) {
+    const LevelUnit u = levelUnitAt(int(unit));
     const bool voltage = isVoltageUnit(u);
     QString label;
     if (isLogUnit(u)) {

@@ -6,4 +6,4 @@
 
 // The level-axis label: unit or quantity, the 50 ohm reference and the external gain. The
 // axis arithmetic itself is core's (level_units.h).
-QString levelAxisLabel(int unit, bool normalized, double extGainDb);
+QString levelAxisLabel(LevelUnit unit, bool normalized, double extGainDb);

@@ -120,7 +120,7 @@ void MainWindow::connectControls() {
     });
     f.scaleCombo->addItems(unitNames());
     connect(f.scaleCombo, &QComboBox::activated, this, [this](int index) {
-        ui->spectrum->setUnit(index);
+        ui->spectrum->setUnit(levelUnitAt(index));
         refreshMarkers();
     });
     connect(f.liveButton, &QToolButton::toggled, this,

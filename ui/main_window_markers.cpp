@@ -137,7 +137,7 @@ void MainWindow::stepMarker(int points) {
 void MainWindow::refreshMarkers() {
     const MarkerStore& store = session.markerEdits();
     const Trace& live = ui->spectrum->trace(0);
-    const int unit = ui->spectrum->levelScale().unit;
+    const LevelUnit unit = ui->spectrum->levelScale().unit;
     const bool relative = session.traces().normalizing();
     const double res = hasLevels(live) ? live.step() : 1.0;
     const LevelUnit levelUnit = LevelUnit(unit);

@@ -34,7 +34,7 @@ void MainWindow::restoreSettings() {
 
     const ViewSettings& view = settings.view;
     f.spectrum->setLevelScale(view);
-    f.scaleCombo->setCurrentIndex(f.spectrum->levelScale().unit);
+    f.scaleCombo->setCurrentIndex(int(f.spectrum->levelScale().unit));
     f.liveButton->setChecked(view.showLive);
     f.m1Button->setChecked(view.showM1);
     f.m2Button->setChecked(view.showM2);

@@ -25,7 +25,7 @@ QString MarkerModel::displayText(const MarkerRow& row, int column) const {
     case FrequencyColumn:
         return formatFrequency(row.hz, resolution);
     case LevelColumn:
-        return formatLevel(LevelUnit(unit), relative, row.level);
+        return formatLevel(unit, relative, row.level);
     case DeltaHzColumn:
         if (std::isnan(row.deltaLevel))
             return {};
@@ -99,13 +99,13 @@ Qt::ItemFlags MarkerModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-void MarkerModel::setMarkers(const QList<MarkerRow>& newRows, int newUnit, bool newRelative,
+void MarkerModel::setMarkers(const QList<MarkerRow>& newRows, LevelUnit newUnit, bool newRelative,
                              double newResolution) {
     // NaN would make every frequency text meaningless; the resolution is at least 1 Hz.
     const double res = std::isnan(newResolution) ? 1.0 : std::max(newResolution, 1.0);
     // An unknown unit would index past the unit table; show dBm instead.
-    if (newUnit < int(LevelUnit::Dbm) || newUnit > int(LevelUnit::Millivolt))
-        newUnit = int(LevelUnit::Dbm);
+    if (newUnit < LevelUnit::Dbm || newUnit > LevelUnit::Millivolt)
+        newUnit = LevelUnit::Dbm;
     if (newRows.size() != rows.size()) {
         beginResetModel();
         rows = newRows;

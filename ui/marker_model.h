@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/level_units.h"
 #include "core/marker_store.h"
 
 #include <QAbstractTableModel>
@@ -32,7 +33,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Replaces the rows; a changed row count resets the model, otherwise the cells change.
-    void setMarkers(const QList<MarkerRow>& rows, int unit, bool relative, double resolution);
+    void setMarkers(const QList<MarkerRow>& rows, LevelUnit unit, bool relative, double resolution);
 
     const QList<MarkerRow>& markerRows() const { return rows; }
 
@@ -43,7 +44,7 @@ private:
     QString displayText(const MarkerRow& row, int column) const;
 
     QList<MarkerRow> rows;
-    double resolution = 1.0; // Hz, never below 1
-    int unit = 0;            // LevelUnit of the Level column
-    bool relative = false;   // levels against the normalization reference
+    double resolution = 1.0;         // Hz, never below 1
+    LevelUnit unit = LevelUnit::Dbm; // unit of the Level column
+    bool relative = false;           // levels against the normalization reference
 };

@@ -24,10 +24,6 @@ const char* const kGraphNames[SpectrumView::kTraceCount] = {"Live", "M1", "M2", 
 constexpr bool ViewSettings::*kShowFlags[SpectrumView::kTraceCount] = {
     &ViewSettings::showLive, &ViewSettings::showM1, &ViewSettings::showM2, &ViewSettings::showM3};
 
-LevelUnit unitOf(const ViewSettings& v) {
-    return static_cast<LevelUnit>(v.unit);
-}
-
 // Catmull-Rom point between p1 (t = 0) and p2 (t = 1).
 double catmullRom(double p0, double p1, double p2, double p3, double t) {
     return 0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
@@ -77,7 +73,7 @@ SpectrumView::SpectrumView(QWidget* parent) : QCustomPlot(parent) {
 
     setTheme(Theme());
     view = ViewSettings();
-    setUnit(0);
+    setUnit(LevelUnit::Dbm);
     setFrequencyRange(false, 0, 350e6);
 }
 
@@ -102,7 +98,7 @@ void SpectrumView::updateTrace(int i) {
         return;
     const Trace& t = traces[i];
     const int n = int(t.levels.size());
-    const LevelUnit unit = unitOf(view);
+    const LevelUnit unit = view.unit;
 
     QVector<double> levels(n);
     for (int k = 0; k < n; ++k)
@@ -282,9 +278,9 @@ QImage SpectrumView::renderImage(const QString& caption) {
 
 // Level scale and units.
 
-void SpectrumView::setUnit(int unit) {
-    view.unit = isUnitIndex(unit) ? unit : 0;
-    const LevelUnit u = unitOf(view);
+void SpectrumView::setUnit(LevelUnit unit) {
+    view.unit = levelUnitAt(int(unit));
+    const LevelUnit u = view.unit;
 
     if (u == LevelUnit::Watt || u == LevelUnit::Volt) { // W and V carry SI prefixes
         yAxis->setTicker(QSharedPointer<SiTicker>::create());
@@ -306,23 +302,23 @@ void SpectrumView::setLevelScale(const ViewSettings& v) {
 }
 
 double SpectrumView::levelToAxis(double stored) const {
-    return levelLimitToAxis(unitOf(view), normalized, stored);
+    return levelLimitToAxis(view.unit, normalized, stored);
 }
 
 double SpectrumView::axisToLevel(double axis) const {
-    return axisToLevelLimit(unitOf(view), normalized, axis);
+    return axisToLevelLimit(view.unit, normalized, axis);
 }
 
 double SpectrumView::dbmToAxis(double level) const {
-    return convertLevel(unitOf(view), normalized, level);
+    return convertLevel(view.unit, normalized, level);
 }
 
 QString SpectrumView::formatLevel(double level) const {
-    return ::formatLevel(unitOf(view), normalized, level);
+    return ::formatLevel(view.unit, normalized, level);
 }
 
 void SpectrumView::autoScale() {
-    const bool isLog = isLogUnit(unitOf(view));
+    const bool isLog = isLogUnit(view.unit);
     LevelSpan stored{levelToAxis(isLog ? view.logMin : view.linMin),
                      levelToAxis(isLog ? view.logMax : view.linMax)};
 
@@ -361,7 +357,7 @@ void SpectrumView::autoScaleNow() {
 void SpectrumView::storeAxisRange() {
     const double bottom = axisToLevel(yAxis->range().lower);
     const double top = axisToLevel(yAxis->range().upper);
-    if (isLogUnit(unitOf(view))) {
+    if (isLogUnit(view.unit)) {
         view.logMin = bottom;
         view.logMax = top;
     } else {
@@ -371,11 +367,11 @@ void SpectrumView::storeAxisRange() {
 }
 
 void SpectrumView::askLevelLimit(bool top) {
-    const bool isLog = isLogUnit(unitOf(view));
+    const bool isLog = isLogUnit(view.unit);
     const QCPRange range = yAxis->range();
     bool ok = false;
     const double value = QInputDialog::getDouble(
-        this, top ? tr("Graph top") : tr("Graph bottom"), unitLabel(unitOf(view), normalized),
+        this, top ? tr("Graph top") : tr("Graph bottom"), unitLabel(view.unit, normalized),
         top ? range.upper : range.lower, -1e9, 1e9, isLog ? 1 : 12, &ok, Qt::WindowFlags(), 1);
     if (!ok)
         return;

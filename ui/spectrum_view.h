@@ -60,7 +60,7 @@ public:
     QImage renderImage(const QString& caption);
 
     // Level scale and units.
-    void setUnit(int unit);
+    void setUnit(LevelUnit unit);
     void setLevelScale(const ViewSettings& v);
     double levelToAxis(double stored) const;
     double axisToLevel(double axis) const;

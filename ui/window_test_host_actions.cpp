@@ -294,7 +294,7 @@ bool WindowTestHost::setLevelLimits(ActionArgs& args) {
     ViewSettings v = w.ui.spectrum->levelScale();
     v.autoMin = false;
     v.autoMax = false;
-    if (isLogUnit(LevelUnit(v.unit))) {
+    if (isLogUnit(v.unit)) {
         v.logMin = limits->x();
         v.logMax = limits->y();
     } else {

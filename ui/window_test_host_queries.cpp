@@ -200,11 +200,11 @@ std::optional<QString> WindowTestHost::query(const QString& key) const {
          }},
         {QStringLiteral("linear"),
          [](const Host& h, const SweepConfig&) {
-             return flag(!isLogUnit(LevelUnit(h.w.ui.spectrum->levelScale().unit)));
+             return flag(!isLogUnit(h.w.ui.spectrum->levelScale().unit));
          }},
         {QStringLiteral("unit"),
          [](const Host& h, const SweepConfig&) {
-             return unitName(LevelUnit(h.w.ui.spectrum->levelScale().unit));
+             return unitName(h.w.ui.spectrum->levelScale().unit);
          }},
         {QStringLiteral("recording"),
          [](const Host& h, const SweepConfig&) { return f0(h.w.recorder.counter); }},
@@ -239,7 +239,7 @@ std::optional<QString> WindowTestHost::query(const QString& key) const {
         {QStringLiteral("csv.mhz"),
          [](const Host& h, const SweepConfig&) { return flag(h.w.settings.csv.mhzForm); }},
         {QStringLiteral("scheme"),
-         [](const Host& h, const SweepConfig&) { return f0(h.w.settings.colorScheme); }},
+         [](const Host& h, const SweepConfig&) { return f0(int(h.w.settings.colorScheme)); }},
         {QStringLiteral("screen.width"),
          [](const Host& h, const SweepConfig&) {
              return f0(h.w.tools.screenWindow()->view()->currentImage().width());

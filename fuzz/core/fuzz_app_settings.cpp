@@ -3,6 +3,7 @@
 // range, the save succeeds, and what the saved file loads saves to the same file as the record
 // it was saved from.
 #include "core/app_settings.h"
+#include "core/level_units.h"
 #include "core/settings_file.h"
 #include "scratch_folder.h"
 
@@ -31,7 +32,7 @@ void checkRanges(const AppSettings& a) {
           a.view.linMin, a.view.linMax})
         require(std::isfinite(v));
     require(a.averageCount <= kMaxAverageCount);
-    require(a.view.unit >= 0 && a.view.unit < 8);
+    require(isUnitIndex(int(a.view.unit)));
     require(a.generator.type && int(*a.generator.type) >= 0 && int(*a.generator.type) < 8);
     require(a.sweep.inputPath == InputPath::Low || a.sweep.inputPath == InputPath::High);
     require(a.generator.outputPath == OutputPath::Low ||

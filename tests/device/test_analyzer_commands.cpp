@@ -1,5 +1,7 @@
 #include "core/device_model.h"
 #include "core/value_records.h"
+#include "device/analyzer_commands.h"
+#include "device/command_texts.h"
 #include "device/device_link.h"
 
 #include <QTest>
@@ -73,12 +75,12 @@ void TestAnalyzerCommands::differenceList() {
     const DeviceModel& model = basic ? kModelBasic : kModelTorvi;
     AnalyzerMirror mirror;
     if (primed)
-        DeviceLink::analyzerCommands(SweepConfig(), mirror, model);
+        analyzerCommands(SweepConfig(), mirror, model);
     SweepConfig c;
     edit(c);
-    QCOMPARE(DeviceLink::analyzerCommands(c, mirror, model), expected);
+    QCOMPARE(commandTexts(analyzerCommands(c, mirror, model)), expected);
     // The mirror now holds what was listed.
-    QCOMPARE(DeviceLink::analyzerCommands(c, mirror, model), QList<QByteArray>{});
+    QCOMPARE(commandTexts(analyzerCommands(c, mirror, model)), QList<QByteArray>{});
 }
 
 void TestAnalyzerCommands::refusal_data() {

@@ -1,6 +1,7 @@
 #include "core/device_model.h"
 #include "core/generator_model.h"
 #include "core/value_records.h"
+#include "device/command_texts.h"
 #include "device/generator_commands.h"
 
 #include <QTest>
@@ -240,10 +241,10 @@ void TestGeneratorCommands::differenceLists() {
     for (const GenConfig& g : earlier)
         generatorCommands(g, mirror, modelOf(basic));
     QList<GeneratorMirror> before;
-    QCOMPARE(generatorCommands(config, mirror, modelOf(basic), &before), expected);
+    QCOMPARE(commandTexts(generatorCommands(config, mirror, modelOf(basic), &before)), expected);
     QCOMPARE(before.size(), expected.size());
     // The mirror now holds the record: a second call sends nothing.
-    QCOMPARE(generatorCommands(config, mirror, modelOf(basic)), QList<QByteArray>{});
+    QCOMPARE(commandTexts(generatorCommands(config, mirror, modelOf(basic))), QList<QByteArray>{});
 }
 
 // After "mode" the device is taken to hold its output's defaults; the CTCSS state is not
@@ -400,14 +401,14 @@ void TestGeneratorCommands::settingsReadAtConnect() {
     QVERIFY(!mirror.mixer);
     QCOMPARE(mirror.frequency.has_value(), frequencyHeld);
     g.extGainDb = 0;
-    QCOMPARE(generatorCommands(g, mirror, modelOf(basic)), firstStep);
+    QCOMPARE(commandTexts(generatorCommands(g, mirror, modelOf(basic))), firstStep);
     GeneratorMirror again;
     QCOMPARE(genConfigFromDevice(base, info, nullptr), genConfigFromDevice(base, info, &again));
 
     // A level and an RF state follow once they are set.
     g.levelKnown = true;
     g.rfOn = true;
-    const QList<QByteArray> next = generatorCommands(g, mirror, modelOf(basic));
+    const QList<QByteArray> next = commandTexts(generatorCommands(g, mirror, modelOf(basic)));
     QCOMPARE(next.size(), 2);
     QVERIFY(next.first().startsWith("level "));
     QCOMPARE(next.last(), QByteArray("output on"));

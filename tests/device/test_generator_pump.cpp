@@ -1,4 +1,5 @@
 #include "core/device_model.h"
+#include "device/command_texts.h"
 #include "device/generator_commands.h"
 #include "device/generator_pump.h"
 #include "device/shell_state.h"
@@ -47,7 +48,7 @@ GeneratorPump generating(const GenConfig& g, const DeviceInfo& info) {
 }
 
 QList<QByteArray> nextCommands(GeneratorPump& pump, const DeviceInfo& info) {
-    return pump.nextStep(ShellState(), *info.model, false, false).batch.commands;
+    return commandTexts(pump.nextStep(ShellState(), *info.model, false, false).batch.commands);
 }
 
 } // namespace
@@ -142,12 +143,14 @@ void TestGeneratorPump::burstNeedsGeneratorAndType() {
     QVERIFY(!pump.canTriggerBurst()); // still the analyzer
     pump = generating(g, info);
     QVERIFY(pump.canTriggerBurst());
-    QCOMPARE(pump.burstBatch(kModelTorvi).commands, QList<QByteArray>{"modulation trigger"});
+    QCOMPARE(commandTexts(pump.burstBatch(kModelTorvi).commands),
+             QList<QByteArray>{"modulation trigger"});
     // Settings still to be sent go before the trigger.
     g.burstPeriodS = 0.5;
     pump.setConfig(g, info);
     const GeneratorBatch batch = pump.burstBatch(kModelTorvi);
-    QCOMPARE(batch.commands, (QList<QByteArray>{"modulation period 500m", "modulation trigger"}));
+    QCOMPARE(commandTexts(batch.commands),
+             (QList<QByteArray>{"modulation period 500m", "modulation trigger"}));
     QCOMPARE(batch.before.size(), 2);
     g.type = SignalType::Cw;
     pump.setConfig(g, info);
@@ -272,11 +275,11 @@ void TestGeneratorPump::refusalShowsWhatTheDeviceHolds() {
     pump.setConfig(g, info);
     const GenConfig requested = pump.config();
     const GeneratorBatch batch = pump.nextStep(ShellState(), *info.model, false, false).batch;
-    const qsizetype index = batch.commands.indexOf(refused);
-    QVERIFY2(index >= 0, batch.commands.join(", ").constData());
+    const qsizetype index = commandTexts(batch.commands).indexOf(refused);
+    QVERIFY2(index >= 0, commandTexts(batch.commands).join(", ").constData());
 
     const std::optional<GenConfig> result =
-        pump.refused(refused, batch.before[index], batch.epoch, *info.model);
+        pump.refused(batch.commands[index], batch.before[index], batch.epoch, *info.model);
     QCOMPARE(result.has_value(), corrected);
     GenConfig expected = requested;
     shown(expected);
@@ -296,7 +299,8 @@ void TestGeneratorPump::refusalOfAnEarlierActivityChangesNothing() {
     const GeneratorBatch batch = pump.nextStep(ShellState(), kModelTorvi, false, false).batch;
     pump.leave();
     pump.enter(ScanMode::Off);
-    QVERIFY(!pump.refused("level -20", batch.before.first(), batch.epoch, kModelTorvi));
+    QCOMPARE(batch.commands.first().text, QByteArray("level -20"));
+    QVERIFY(!pump.refused(batch.commands.first(), batch.before.first(), batch.epoch, kModelTorvi));
     QCOMPARE(pump.config(), g);
     QVERIFY(!pump.mirror().levelDbm);
     QVERIFY(!pump.mirror().outputPath);

@@ -25,8 +25,8 @@ void TestColorScheme::schemes_data() {
 void TestColorScheme::schemes() {
     QFETCH(int, scheme);
     QFETCH(int, dark);
-    applyColorScheme(2); // start from a changed palette
-    applyColorScheme(scheme);
+    applyColorScheme(ColorScheme::Dark); // start from a changed palette
+    applyColorScheme(ColorScheme(scheme));
     const QPalette p = QApplication::palette();
     if (dark < 0) {
         QCOMPARE(p.color(QPalette::Window),

@@ -110,7 +110,7 @@ private slots:
     void initTestCase() { registerValueRecordMetaTypes(); }
     void cleanup() {
         setCurrentLanguage(0);
-        applyColorScheme(0);
+        applyColorScheme(ColorScheme::System);
     }
     void toolWindowsShowFromTheMenu();
     void consoleTalksToTheSimulator();
@@ -253,7 +253,7 @@ void TestWindowTools::settingsOkAppliesAndTheFileKeepsIt() {
     expected.fontPt = 12;
     AppSettings& s = t.probe().settings();
     QCOMPARE(s.theme, expected);
-    QCOMPARE(s.colorScheme, 2);
+    QCOMPARE(s.colorScheme, ColorScheme::Dark);
     QCOMPARE(s.language, QStringLiteral("de"));
     QCOMPARE(s.csv.separator, QLatin1Char(','));
     QVERIFY(!s.screenOffScanning);
@@ -276,7 +276,7 @@ void TestWindowTools::settingsOkAppliesAndTheFileKeepsIt() {
     QCOMPARE(file.value(QStringLiteral("file/csv_separator")).toString(), QStringLiteral(","));
 
     // The next start applies the stored theme and colour scheme.
-    applyColorScheme(0);
+    applyColorScheme(ColorScheme::System);
     t.open();
     QCOMPARE(t.ui().spectrum->currentTheme(), expected);
     QCOMPARE(plotCorner(t.in<QCustomPlot>(t.battery(), "batteryPlot")), expected.background);
@@ -377,7 +377,7 @@ void TestWindowTools::storedStateAtStartAndClose() {
                  "font_pt=14\n"
                  "[view]\n"
                  "color_scheme=7\n");
-    applyColorScheme(2);
+    applyColorScheme(ColorScheme::Dark);
     t.open(false);
     ConsoleWindow* console = t.console();
     QCOMPARE(console->macroNames(), (QStringList{"Cal", "Info", "Macro 3", "Macro 4"}));

@@ -88,15 +88,15 @@ void TestMarkerModel::displayTexts() {
     QFETCH(QStringList, expected);
 
     MarkerModel model;
-    model.setMarkers({input}, unit, relative, resolution);
+    model.setMarkers({input}, LevelUnit(unit), relative, resolution);
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(displayRow(model, 0), expected);
 }
 
 void TestMarkerModel::rolesAndFlags() {
     MarkerModel model;
-    model.setMarkers({row("1", 433920000, -50), row("D2", 1e5, kNaN, -433820000, kNaN)}, 0, false,
-                     1);
+    model.setMarkers({row("1", 433920000, -50), row("D2", 1e5, kNaN, -433820000, kNaN)},
+                     LevelUnit::Dbm, false, 1);
 
     QCOMPARE(model.columnCount(), 5);
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
@@ -154,7 +154,7 @@ void TestMarkerModel::editFrequency() {
     QFETCH(double, hz);
 
     MarkerModel model;
-    model.setMarkers({row("1", 1e6, -50), row("2", 2e6, -50)}, 0, false, 1);
+    model.setMarkers({row("1", 1e6, -50), row("2", 2e6, -50)}, LevelUnit::Dbm, false, 1);
     QSignalSpy edited(&model, &MarkerModel::frequencyEdited);
     QSignalSpy changed(&model, &MarkerModel::dataChanged);
 
@@ -176,18 +176,18 @@ void TestMarkerModel::refreshKeepsCurrentRow() {
     QSignalSpy reset(&model, &MarkerModel::modelReset);
     QSignalSpy changed(&model, &MarkerModel::dataChanged);
 
-    model.setMarkers({}, 0, false, 1);
+    model.setMarkers({}, LevelUnit::Dbm, false, 1);
     QCOMPARE(reset.size(), 0);
     QCOMPARE(changed.size(), 0);
 
     const QList<MarkerRow> three{row("1", 1e6, -50), row("2", 2e6, -40), row("3", 3e6, -30)};
-    model.setMarkers(three, 0, false, 1);
+    model.setMarkers(three, LevelUnit::Dbm, false, 1);
     QCOMPARE(reset.size(), 1);
     table.setCurrentIndex(model.index(1, 0));
 
     QList<MarkerRow> moved = three;
     moved[1].level = -20;
-    model.setMarkers(moved, 0, false, 1);
+    model.setMarkers(moved, LevelUnit::Dbm, false, 1);
     QCOMPARE(reset.size(), 1);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed[0][0].value<QModelIndex>(), model.index(0, 0));
@@ -196,7 +196,7 @@ void TestMarkerModel::refreshKeepsCurrentRow() {
     QCOMPARE(table.currentIndex().row(), 1);
     QCOMPARE(model.data(model.index(1, 2)).toString(), QString("-20.0 dBm"));
 
-    model.setMarkers(moved.mid(0, 2), 0, false, 1);
+    model.setMarkers(moved.mid(0, 2), LevelUnit::Dbm, false, 1);
     QCOMPARE(reset.size(), 2);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(model.rowCount(), 2);
@@ -205,10 +205,10 @@ void TestMarkerModel::refreshKeepsCurrentRow() {
 void TestMarkerModel::modelContract() {
     MarkerModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setMarkers({row("1", 1e6, -50)}, 0, false, 1);
-    model.setMarkers({row("1", 1e6, -50), row("D2", 2e6, -40, 1e6, 10)}, 0, false, 1);
-    model.setMarkers({row("1", 1e6, -45), row("D2", 2e6, -40, 1e6, 5)}, 3, true, 10);
-    model.setMarkers({}, 0, false, 1);
+    model.setMarkers({row("1", 1e6, -50)}, LevelUnit::Dbm, false, 1);
+    model.setMarkers({row("1", 1e6, -50), row("D2", 2e6, -40, 1e6, 10)}, LevelUnit::Dbm, false, 1);
+    model.setMarkers({row("1", 1e6, -45), row("D2", 2e6, -40, 1e6, 5)}, LevelUnit::Dbw, true, 10);
+    model.setMarkers({}, LevelUnit::Dbm, false, 1);
 }
 
 QTEST_MAIN(TestMarkerModel)

@@ -297,10 +297,10 @@ void TestSettingsDialog::roundTrip() {
     QVariant showing;
     std::function<QVariant(const AppSettings&)> after;
     if (field == "scheme") {
-        s.colorScheme = stored.toInt();
+        s.colorScheme = ColorScheme(stored.toInt());
         d.load(s);
         showing = d.child<QComboBox>("schemeCombo")->currentIndex();
-        after = [](const AppSettings& a) { return QVariant(a.colorScheme); };
+        after = [](const AppSettings& a) { return QVariant(int(a.colorScheme)); };
     } else if (field == "separator") {
         s.csv.separator = stored.toString().at(0);
         d.load(s);

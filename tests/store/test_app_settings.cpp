@@ -42,7 +42,7 @@ QVariant field(const AppSettings& a, const QString& name) {
     if (name == "generator.type")
         return a.generator.type ? int(*a.generator.type) : -1;
     if (name == "view.unit")
-        return a.view.unit;
+        return int(a.view.unit);
     if (name == "csv.separator")
         return QString(a.csv.separator);
     if (name == "sweep.inputPath")
@@ -208,7 +208,7 @@ private slots:
         AppSettings a;
         a.csv.separator = QLatin1Char('\t');
         a.theme.live = QColor(0x10, 0x20, 0x30, 0x80);
-        a.view.unit = 2;
+        a.view.unit = LevelUnit::DbMicroV;
         saved(path, a);
         const QByteArray file = fileBytes(path);
         QVERIFY2(file.contains("\nlive=#80102030\n"), file.constData());
@@ -249,8 +249,23 @@ private slots:
         a.devicePort = "/dev/ttyACM0";
         a.holdMode = 2;
         a.averageCount = 64;
-        a.view = {7,     -120,  5,     1e-9,  2e-3,  true, true, true, true,
-                  false, false, false, false, false, true, true, false};
+        a.view = {LevelUnit::Millivolt,
+                  -120,
+                  5,
+                  1e-9,
+                  2e-3,
+                  true,
+                  true,
+                  true,
+                  true,
+                  false,
+                  false,
+                  false,
+                  false,
+                  false,
+                  true,
+                  true,
+                  false};
         a.theme.background = QColor(1, 2, 3, 4);
         a.theme.grid = QColor(250, 251, 252);
         a.theme.selected = QColor(9, 8, 7, 0);
@@ -263,7 +278,7 @@ private slots:
         a.macroNames = {"one", "two, three", ""};
         a.macroCommands = {"sweep 1 2\nscan", "", "a;b=\"c\""};
         a.consoleHistory = {"help", "info", "version"};
-        a.colorScheme = 2;
+        a.colorScheme = ColorScheme::Dark;
         a.screenInvert = true;
         a.screenOffScanning = false;
         a.tracker = {true, -12.25, 40, false, true, -1500};
@@ -313,7 +328,7 @@ private slots:
         const QString path = dir.filePath("s.ini");
         QVERIFY(putFile(path, ini));
         AppSettings a = loaded(path);
-        QCOMPARE(a.view.unit, unit);
+        QCOMPARE(a.view.unit, LevelUnit(unit));
         QCOMPARE(a.sweep.extGainDb, gain);
         QCOMPARE(a.generator.extGainDb, gain);
         saved(path, a);
@@ -443,6 +458,30 @@ private slots:
         const AppSettings a = loaded(path);
         QCOMPARE(a.sweep.inputPath == InputPath::High, expected);
         QCOMPARE(a.screenOffScanning, expected);
+    }
+
+    // The colour scheme is stored as its number. One outside the choices loads and saves as it
+    // is (the window shows the system's colours for it); what is no int keeps the default.
+    void colorSchemeNumbers_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("scheme");
+        QTest::newRow("dark") << QByteArray("2") << 2;
+        QTest::newRow("outside the choices") << QByteArray("7") << 7;
+        QTest::newRow("negative") << QByteArray("-1") << -1;
+        QTest::newRow("word") << QByteArray("dark") << 0;
+        QTest::newRow("beyond int") << QByteArray("99999999999") << 0;
+    }
+    void colorSchemeNumbers() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, scheme);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.ini");
+        QVERIFY(putFile(path, "[view]\ncolor_scheme=" + stored + "\n"));
+        AppSettings a = loaded(path);
+        QCOMPARE(a.colorScheme, ColorScheme(scheme));
+        saved(path, a);
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value("view/color_scheme").toString(),
+                 QString::number(scheme));
     }
 
     void typeTextStaysWhenTypeUnknown() {

@@ -73,7 +73,7 @@ void TestLevelScale::axisLabel() {
     QFETCH(bool, normalized);
     QFETCH(double, gain);
     QFETCH(QString, label);
-    QCOMPARE(levelAxisLabel(unit, normalized, gain), label);
+    QCOMPARE(levelAxisLabel(LevelUnit(unit), normalized, gain), label);
 }
 
 void TestLevelScale::fit_data() {

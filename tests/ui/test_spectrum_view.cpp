@@ -99,14 +99,14 @@ void TestSpectrumView::units() {
     QFETCH(int, tickCount);
 
     SpectrumView view;
-    view.setUnit(unit);
+    view.setUnit(LevelUnit(unit));
     QCOMPARE(view.yAxis->label(), label);
     compareRange(view.yAxis->range(), bottom, top);
     QCOMPARE(bool(view.yAxis->ticker().dynamicCast<SiTicker>()), siTicker);
     QCOMPARE(view.yAxis->ticker()->tickCount(), tickCount);
 
     // The stored limits do not depend on the unit: back in dBm the window is unchanged.
-    view.setUnit(0);
+    view.setUnit(LevelUnit::Dbm);
     compareRange(view.yAxis->range(), -110, -10);
     const ViewSettings v = view.levelScale();
     QCOMPARE(v.linMin, 0.0);
@@ -126,7 +126,7 @@ void TestSpectrumView::labelsFollowGainAndNormalization() {
 
     view.setNormalized(true);
     QCOMPARE(view.yAxis->label(), QStringLiteral("dB"));
-    view.setUnit(6);
+    view.setUnit(LevelUnit::Volt);
     QCOMPARE(view.yAxis->label(), QStringLiteral("Voltage ratio"));
     view.setNormalized(false);
     QCOMPARE(view.yAxis->label(), QStringLiteral("Voltage (V), 50 Ω, ext. gain +20.0 dB"));
@@ -156,7 +156,7 @@ void TestSpectrumView::autoScaleFitsVisibleTraces() {
 
     // Linear unit: from 0 to 10 % above the largest power; nothing but zero power gives a
     // minimal span.
-    view.setUnit(4);
+    view.setUnit(LevelUnit::Watt);
     compareRange(view.yAxis->range(), 0, 1.1 * std::pow(10, (-31.0 - 30) / 10));
     view.setTrace(0, makeTrace(1e6, 2e6, {-kInf, -kInf}));
     compareRange(view.yAxis->range(), 0, 1e-12);
@@ -446,7 +446,7 @@ void TestSpectrumView::malformedTracesDrawWithoutFault() {
     Trace t = makeTrace(startHz, stopHz, levels);
     t.points = points;
     t.log = log;
-    for (int unit : {0, 4, 6}) {
+    for (LevelUnit unit : {LevelUnit::Dbm, LevelUnit::Watt, LevelUnit::Volt}) {
         view->setUnit(unit);
         view->setTrace(0, t);
         view->setTrace(1, t);
