@@ -66,13 +66,15 @@ int main(int argc, char** argv) {
         qWarning().noquote() << QStringLiteral("Cannot watch termination signals: %1").arg(error);
 
     const QString iniPath = parser.isSet(ini) ? parser.value(ini) : defaultSettingsPath();
-    if (!disarmSettingsFile(iniPath, error))
-        qWarning().noquote() << QStringLiteral("Cannot save %1: %2").arg(iniPath, error);
-    setCurrentLanguage(chooseLanguage(parser, lang, iniPath));
+    const DisarmedSettings settingsToRead(iniPath);
+    if (!settingsToRead.error().isEmpty())
+        qWarning().noquote()
+            << QStringLiteral("Cannot save %1: %2").arg(iniPath, settingsToRead.error());
+    setCurrentLanguage(chooseLanguage(parser, lang, settingsToRead.readPath()));
     const bool simulator =
         parser.isSet(sim) || parser.value(port).startsWith(QStringLiteral("sim:"));
 
-    MainWindow window(simulator, iniPath);
+    MainWindow window(simulator, iniPath, settingsToRead.readPath());
     // As Exit: the settings are saved, a running script logs its verdict, and the devices get
     // their farewell lines when the window goes after the loop.
     QObject::connect(&termination, &TerminationSignals::closeRequested, &window, &QWidget::close);

@@ -84,6 +84,8 @@ function(brelix_fuzz name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     if(BRELIX_SANITIZE)
+        # Short allocation stacks, so that a long run's memory stays bounded.
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/sanitizer_options.cpp)
         if(NOT ARG_SECONDS)
             set(ARG_SECONDS 60)
         endif()

@@ -37,23 +37,12 @@ void read(QSettings& s, const char* key, QString& field) {
     field = validText(s.value(QLatin1String(key), field).toString());
 }
 
+// A text reads as QVariant reads it: false when empty, "0" or "false" in any letter case,
+// true for every other text ("no", "off" and "00" too).
 void read(QSettings& s, const char* key, bool& field) {
     const QVariant v = s.value(QLatin1String(key), field);
-    if (v.typeId() == QMetaType::Bool) {
+    if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::QString)
         field = v.toBool();
-        return;
-    }
-    if (v.typeId() != QMetaType::QString)
-        return;
-    const QString text = v.toString();
-    bool isNumber = false;
-    const qlonglong number = text.toLongLong(&isNumber);
-    if (isNumber)
-        field = number != 0;
-    else if (text.isEmpty() || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        field = false;
-    else if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        field = true;
 }
 
 void read(QSettings& s, const char* key, int& field) {

@@ -103,14 +103,45 @@ QByteArray disarmedSettings(QByteArray text) {
     return text;
 }
 
-bool disarmSettingsFile(const QString& path, QString& error) {
+namespace {
+
+// Disarms the file on disk; disarmed holds its disarmed text as read (empty when the file is
+// missing or cannot be read).
+bool disarmOnDisk(const QString& path, QByteArray& disarmed, QString& error) {
+    disarmed.clear();
     if (!QFileInfo::exists(path))
         return true;
     QByteArray text;
     if (!readWholeFile(path, text, error))
         return false;
-    const QByteArray disarmed = disarmedSettings(text);
+    disarmed = disarmedSettings(text);
     return disarmed == text || writeWholeFile(path, disarmed, error);
+}
+
+} // namespace
+
+bool disarmSettingsFile(const QString& path, QString& error) {
+    QByteArray disarmed;
+    return disarmOnDisk(path, disarmed, error);
+}
+
+DisarmedSettings::DisarmedSettings(const QString& path) : readFrom(path) {
+    QByteArray disarmed;
+    if (disarmOnDisk(path, disarmed, failure))
+        return;
+    // The file stays as it is; Qt reads what was read of it, disarmed.
+    readFrom.clear();
+    QString copyError;
+    copyFolder.emplace();
+    if (!copyFolder->isValid()) {
+        copyError = copyFolder->errorString();
+    } else {
+        const QString copy = copyFolder->filePath(QStringLiteral("settings.ini"));
+        if (writeWholeFile(copy, disarmed, copyError))
+            readFrom = copy;
+    }
+    if (readFrom.isEmpty())
+        failure += QStringLiteral("; the settings are not read (%1)").arg(copyError);
 }
 
 namespace {

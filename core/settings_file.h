@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 class QSettings;
 
@@ -25,3 +27,25 @@ QByteArray disarmedSettings(QByteArray text);
 // Disarms the settings file before anything reads it (written back only when it changes).
 // False with the reason when that write fails.
 bool disarmSettingsFile(const QString& path, QString& error);
+
+// The settings file made safe to read at start. It is disarmed on disk; when it cannot be
+// rewritten (a read-only medium, a full disk, a file one may read but not write), the reads
+// go to a disarmed copy in a private temporary folder while this lives, or to no file when
+// no copy can be made either: Qt never reads a value the file would have it decode.
+class DisarmedSettings {
+public:
+    explicit DisarmedSettings(const QString& path);
+    DisarmedSettings(const DisarmedSettings&) = delete;
+    DisarmedSettings& operator=(const DisarmedSettings&) = delete;
+
+    // Where QSettings reads the settings: the file itself, its copy, or empty for no file.
+    const QString& readPath() const { return readFrom; }
+    // Why the file could not be disarmed on disk (and, when it applies, why it is not read);
+    // empty when it was.
+    const QString& error() const { return failure; }
+
+private:
+    std::optional<QTemporaryDir> copyFolder;
+    QString readFrom;
+    QString failure;
+};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_modes.h"
 #include "file_size_limit.h"
 
 #include <QProcess>
@@ -24,14 +25,25 @@ inline void prepareApp(QProcess& process, const QString& folder) {
     process.setWorkingDirectory(folder);
 }
 
-// Runs the program headless in folder, which is also its home, and waits for it to end; a
-// file-size limit above 0 caps every file it writes.
+// What the disk lets a run of the program write.
+struct AppDisk {
+    qint64 fileSizeLimit = 0;   // above 0: caps every file it writes
+    bool obeyFileModes = false; // files it may not write stay unwritten, also for root
+};
+
+// Runs the program headless in folder, which is also its home, and waits for it to end.
 inline AppRun runApp(const QString& program, const QStringList& args, const QString& folder,
-                     int timeoutMs, qint64 fileSizeLimit = 0) {
+                     int timeoutMs, AppDisk disk = {}) {
     QProcess process;
     prepareApp(process, folder);
-    if (fileSizeLimit > 0)
-        limitFileSize(process, fileSizeLimit);
+    if (disk.fileSizeLimit > 0 || disk.obeyFileModes) {
+        process.setChildProcessModifier([disk] {
+            if (disk.fileSizeLimit > 0)
+                limitOwnFileSize(disk.fileSizeLimit);
+            if (disk.obeyFileModes)
+                obeyFileModesAfterStart();
+        });
+    }
     process.start(program, args);
     AppRun r;
     r.ended = process.waitForFinished(timeoutMs);

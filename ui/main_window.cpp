@@ -22,16 +22,21 @@
 #include <cmath>
 
 MainWindow::MainWindow(bool sim, const QString& iniPath, QWidget* parent)
+    : MainWindow(sim, iniPath, iniPath, parent) {}
+
+MainWindow::MainWindow(bool sim, const QString& iniPath, const QString& iniReadPath,
+                       QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<MainWindowUi>()), iniPath(iniPath),
-      ports(session, *ui, settings, sim), tools(*this, session, *ui, settings),
-      generator(session, *ui), tracker(session, *ui, settings),
+      iniReadPath(iniReadPath), ports(session, *ui, settings, sim),
+      tools(*this, session, *ui, settings), generator(session, *ui),
+      tracker(session, *ui, settings),
       testHost({session, *ui, settings, recorder, sweepCount, tools, generator, *this}) {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(1, 1);
     createStatusLabels();
     connectControls();
     setupMarkers();
-    tools.setup(sim, iniPath);
+    tools.setup(sim, iniReadPath);
     connect(&tools, &ToolWindows::retranslated, this, [this] {
         showConnectionTexts();
         tracker.showTexts();

@@ -37,7 +37,11 @@ struct MainWindowUi;
 class MainWindow : public QMainWindow, public TestHost, private WindowCommands {
     Q_OBJECT
 public:
+    // The settings are read from iniPath at start and written there when the window closes.
     MainWindow(bool sim, const QString& iniPath, QWidget* parent = nullptr);
+    // The same, but read from iniReadPath (a safe copy of iniPath, or empty for no file).
+    MainWindow(bool sim, const QString& iniPath, const QString& iniReadPath,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Selects port (appending it when it is not listed) and connects unless connected.
@@ -129,6 +133,7 @@ private:
     std::unique_ptr<MainWindowUi> ui;
     Session session;
     QString iniPath;
+    QString iniReadPath;
     AppSettings settings;
     Recorder recorder;
     MarkerModel* markerModel = nullptr;

@@ -19,7 +19,7 @@
 #include <cmath>
 
 void MainWindow::restoreSettings() {
-    QSettings file(iniPath, QSettings::IniFormat);
+    QSettings file(iniReadPath, QSettings::IniFormat);
     SweepConfig& sweep = settings.sweep;
     sweep.startHz = 0;
     sweep.stopHz = 350000000.0;

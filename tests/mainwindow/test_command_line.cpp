@@ -32,8 +32,8 @@ public:
     Run run(QStringList args, const QString& script = QString()) {
         if (!script.isNull())
             args += scriptArgs(script);
-        const AppRun app =
-            runApp(QStringLiteral(BRELIX_APP_PATH), args, dir.path(), 120000, fileSizeLimit);
+        const AppRun app = runApp(QStringLiteral(BRELIX_APP_PATH), args, dir.path(), 120000,
+                                  AppDisk{fileSizeLimit, obeyFileModes});
         Run r;
         if (!app.ended) {
             r.err = QStringLiteral("timed out");
@@ -65,7 +65,8 @@ public:
     }
 
     QTemporaryDir dir;
-    qint64 fileSizeLimit = 0; // bytes per file the program may write; 0 = no limit
+    qint64 fileSizeLimit = 0;   // bytes per file the program may write; 0 = no limit
+    bool obeyFileModes = false; // a read-only file stays unwritten, also for root
 };
 
 // The state letter of a process ('T' while it is stopped).
@@ -171,6 +172,7 @@ private slots:
     void connectSweepAndRanges();
     void settingsRoundTrip();
     void fullDiskLosesNothing();
+    void encodedValuesInTheSettingsAreText_data();
     void encodedValuesInTheSettingsAreText();
     void terminationSignalClosesAsExit_data();
     void terminationSignalClosesAsExit();
@@ -430,18 +432,58 @@ void TestCommandLine::fullDiskLosesNothing() {
 }
 
 // Qt decodes a value that begins with "@Variant(" from binary data; these few bytes ask for a
-// list of two thousand million values. The program starts and keeps the value as text.
+// list of two thousand million values. The program starts and keeps the value as text, also
+// when the file cannot be rewritten; on a full disk, where no copy can be written either, it
+// reads nothing of the file. Either way the failed write is told.
+void TestCommandLine::encodedValuesInTheSettingsAreText_data() {
+    QTest::addColumn<QString>("disk");
+    QTest::addColumn<QString>("told"); // on the console, %1 the settings file; empty: nothing
+    QTest::addColumn<QString>("script");
+    const QString keptAsText = QStringLiteral("check @startEdit == 12\n"
+                                              "check @sweepNameEdit contains @Variant(\n");
+    QTest::newRow("rewritable") << "rewritable"
+                                << "" << keptAsText;
+    QTest::newRow("read-only file")
+        << "read-only"
+        << "Cannot save %1: Existing file %1 is not writable" << keptAsText;
+    QTest::newRow("full disk")
+        << "full"
+        << "Cannot save %1: File too large; the settings are not read (File too large)"
+        << "check @startEdit == 0\ncheck @sweepNameEdit !contains Variant\n";
+}
+
 void TestCommandLine::encodedValuesInTheSettingsAreText() {
+    QFETCH(QString, disk);
+    QFETCH(QString, told);
+    QFETCH(QString, script);
     Program program;
-    QFile file(program.ini());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[sweep]\nstart_hz=12000000\nx=@Variant(\\0\\0\\0\\t\x7f\xff\xff\xff)\n");
-    file.close();
-    const Run r = program.run(program.base(), QStringLiteral("check @startEdit == 12\n"));
+    // Padded so that the script's log fits below a file-size limit of the file's own size.
+    const QByteArray armed = "[sweep]\nstart_hz=12000000\n[file]\nsweep_name=@Variant(\\0\\0\\0\\t"
+                             "\x7f\xff\xff\xff)\n; " +
+                             QByteArray(2000, 'p') + "\n";
+    QVERIFY(putFile(program.ini(), armed));
+    if (disk == "read-only") {
+        QVERIFY(QFile::setPermissions(program.ini(),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        program.obeyFileModes = true;
+    } else if (disk == "full") {
+        program.fileSizeLimit = armed.size();
+    }
+    const Run r = program.run(program.base(), script);
     QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
-    const QVariant kept = QSettings(program.ini(), QSettings::IniFormat).value("sweep/x");
-    QCOMPARE(kept.typeId(), int(QMetaType::QString));
-    QVERIFY(kept.toString().startsWith(QLatin1String("@Variant(")));
+    if (told.isEmpty()) {
+        QVERIFY2(!r.err.contains(QLatin1String("Cannot save")), qPrintable(r.err));
+        const QVariant kept =
+            QSettings(program.ini(), QSettings::IniFormat).value("file/sweep_name");
+        QCOMPARE(kept.typeId(), int(QMetaType::QString));
+        QVERIFY(kept.toString().startsWith(QLatin1String("@Variant(")));
+    } else {
+        const QString message = told.arg(program.ini());
+        QVERIFY2(r.err.contains(message),
+                 qPrintable(message + QStringLiteral(" missing in ") + r.err));
+        // Still armed on disk: compared as bytes, never read with QSettings here.
+        QCOMPARE(fileBytes(program.ini()), armed);
+    }
 }
 
 void TestCommandLine::terminationSignalClosesAsExit_data() {

@@ -362,22 +362,9 @@ private slots:
             << QByteArray("[file]\ncsv_separator=\n") << "csv.separator" << QVariant(QString(";"));
         QTest::newRow("high input")
             << QByteArray("[device]\nhigh_input=true\n") << "sweep.inputPath" << QVariant(1);
-        QTest::newRow("bool text 0")
-            << QByteArray("[device]\nhigh_input=0\n") << "sweep.inputPath" << QVariant(0);
-        QTest::newRow("bool text FALSE")
-            << QByteArray("[device]\nhigh_input=FALSE\n") << "sweep.inputPath" << QVariant(0);
-        QTest::newRow("bool word of other case")
-            << QByteArray("[device]\nhigh_input=True\n") << "sweep.inputPath" << QVariant(1);
-        QTest::newRow("bool number")
-            << QByteArray("[device]\nhigh_input=2\n") << "sweep.inputPath" << QVariant(1);
-        QTest::newRow("bool other text keeps the value")
-            << QByteArray("[device]\nscreen_off_scanning=maybe\n") << "screenOffScanning"
-            << QVariant(true);
         QTest::newRow("bool list keeps the value")
             << QByteArray("[device]\nscreen_off_scanning=0, 1\n") << "screenOffScanning"
             << QVariant(true);
-        QTest::newRow("bool empty text") << QByteArray("[device]\nscreen_off_scanning=\n")
-                                         << "screenOffScanning" << QVariant(false);
         QTest::newRow("high output") << QByteArray("[generator]\nhigh_output=true\n")
                                      << "generator.outputPath" << QVariant(1);
         QTest::newRow("bad colour keeps the colour")
@@ -446,6 +433,31 @@ private slots:
         QVERIFY(putFile(path, ini));
         const QVariant got = field(loaded(path), name);
         QVERIFY2(got == expected, qPrintable(got.toString() + " != " + expected.toString()));
+    }
+
+    // Every text gives a flag, whatever its value was: false only for an empty text, "0" and
+    // "false" in any letter case.
+    void boolTexts_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("expected");
+        const QList<std::pair<const char*, bool>> texts = {
+            {"", false},      {"0", false},   {"false", false}, {"FALSE", false}, {"FaLsE", false},
+            {"\"0\"", false}, {"00", true},   {"no", true},     {"off", true},    {"yes", true},
+            {"on", true},     {"True", true}, {"2", true},      {"-0", true},     {"0.0", true},
+            {"\" 0\"", true}, {"maybe", true}};
+        for (const auto& [text, expected] : texts)
+            QTest::newRow(*text ? text : "empty") << QByteArray(text) << expected;
+    }
+    void boolTexts() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.ini");
+        // One flag that is false by default and one that is true.
+        QVERIFY(putFile(path, "[device]\nhigh_input=" + text + "\nscreen_off_scanning=" + text));
+        const AppSettings a = loaded(path);
+        QCOMPARE(a.sweep.inputPath == InputPath::High, expected);
+        QCOMPARE(a.screenOffScanning, expected);
     }
 
     // The colour scheme is stored as its number. One outside the choices loads and saves as it
