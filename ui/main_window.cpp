@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -33,7 +32,7 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, const QString& iniReadP
       testHost({session, *ui, settings, recorder, sweepCount, tools, generator, *this}) {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(1, 1);
-    createStatusLabels();
+    statusLabels = createStatusLabels(*this);
     connectControls();
     setupMarkers();
     tools.setup(sim, iniReadPath);
@@ -55,24 +54,6 @@ MainWindow::MainWindow(bool sim, const QString& iniPath, const QString& iniReadP
 
 // Members go in reverse order: the Session closes its links while every widget still exists.
 MainWindow::~MainWindow() = default;
-
-void MainWindow::createStatusLabels() {
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    stepLabel = label("stepLabel");
-    statusBar()->addPermanentWidget(stepLabel);
-    sweepsLabel = label("sweepsLabel");
-    avgCountLabel = label("avgCountLabel");
-    avgCountLabel->setToolTip(
-        QStringLiteral("Sweeps in the average so far (restart with the button next to Avg)"));
-    pointsRateLabel = label("pointsRateLabel");
-    batteryLabel = label("batteryLabel");
-    for (QLabel* l : {sweepsLabel, avgCountLabel, pointsRateLabel, batteryLabel})
-        statusBar()->addPermanentWidget(l);
-}
 
 // The form's controls and actions.
 void MainWindow::connectControls() {
@@ -182,7 +163,7 @@ void MainWindow::createShortcuts() {
 void MainWindow::showAnalyzerParts(bool shown) {
     for (QShortcut* shortcut : zoomShortcuts)
         shortcut->setEnabled(shown);
-    for (QLabel* label : {stepLabel, sweepsLabel, pointsRateLabel})
+    for (QLabel* label : {statusLabels.step, statusLabels.sweeps, statusLabels.pointsRate})
         label->setVisible(shown);
     updateAvgLabel();
 }

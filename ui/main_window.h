@@ -8,6 +8,7 @@
 #include "ui/generator_section.h"
 #include "ui/port_list.h"
 #include "ui/spectrum_view.h"
+#include "ui/status_labels.h"
 #include "ui/tool_windows.h"
 #include "ui/tracker_section.h"
 #include "ui/window_commands.h"
@@ -71,7 +72,6 @@ protected:
 
 private:
     // Construction (main_window.cpp).
-    void createStatusLabels();
     void connectControls();
     void connectViewAndSession();
     void createShortcuts();
@@ -137,11 +137,7 @@ private:
     AppSettings settings;
     Recorder recorder;
     MarkerModel* markerModel = nullptr;
-    QLabel* stepLabel = nullptr;
-    QLabel* sweepsLabel = nullptr;
-    QLabel* avgCountLabel = nullptr;
-    QLabel* pointsRateLabel = nullptr;
-    QLabel* batteryLabel = nullptr;
+    StatusLabels statusLabels;
     QList<QShortcut*> zoomShortcuts;
     int sweepCount = 0;
     // Memory files that failed to load at start; kept at close unless the memory changed.

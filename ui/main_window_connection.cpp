@@ -83,7 +83,7 @@ void MainWindow::onDisconnected(const QString& reason) {
 // The controls that need a connected device; also the look at start.
 void MainWindow::showNoDevice() {
     ui->deviceRangeButton->setEnabled(false);
-    batteryLabel->clear();
+    statusLabels.battery->clear();
     ui->analyzerButton->setEnabled(false);
     ui->generatorButton->setEnabled(false);
     ui->firmwareWarningLabel->hide();
@@ -100,7 +100,7 @@ void MainWindow::showDeviceMessage(const QString& text) {
 }
 
 void MainWindow::showBattery(int mV) {
-    batteryLabel->setText(QStringLiteral("Battery %1 V").arg(mV / 1000.0, 0, 'f', 2));
+    statusLabels.battery->setText(QStringLiteral("Battery %1 V").arg(mV / 1000.0, 0, 'f', 2));
 }
 
 void MainWindow::selectTrackerPort(const QString& port) {

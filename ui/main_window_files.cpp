@@ -62,8 +62,8 @@ void MainWindow::setNormalization(bool on) {
 void MainWindow::updateAvgLabel() {
     const TraceStore& traces = session.traces();
     const int count = traces.averageCount();
-    avgCountLabel->setVisible(count >= 2 && session.activity() == Activity::Analyzer);
-    avgCountLabel->setText(
+    statusLabels.avgCount->setVisible(count >= 2 && session.activity() == Activity::Analyzer);
+    statusLabels.avgCount->setText(
         QStringLiteral("Avg %1/%2").arg(std::min(traces.completeSweeps(), count)).arg(count));
 }
 

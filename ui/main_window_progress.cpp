@@ -23,10 +23,10 @@ void MainWindow::onFrame(const SweepFrame& frame) {
         return;
     ++sweepCount;
     testHost.noteSweep(frame.sweepSeconds);
-    sweepsLabel->setText(QStringLiteral("Sweeps %1").arg(sweepCount));
+    statusLabels.sweeps->setText(QStringLiteral("Sweeps %1").arg(sweepCount));
     if (frame.sweepSeconds > 0) {
         const double rate = frame.trace.points / frame.sweepSeconds;
-        pointsRateLabel->setText(QStringLiteral("%1 points/s").arg(std::llround(rate)));
+        statusLabels.pointsRate->setText(QStringLiteral("%1 points/s").arg(std::llround(rate)));
     }
     updateAvgLabel();
     if (recorder.isRecording()) {

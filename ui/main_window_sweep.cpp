@@ -210,5 +210,5 @@ void MainWindow::showStepText(const SweepConfig& c) {
         const double last = c.frequencyAt(c.points - 1) - c.frequencyAt(c.points - 2);
         line += QStringLiteral(" to ") + text(last);
     }
-    stepLabel->setText(line);
+    statusLabels.step->setText(line);
 }
