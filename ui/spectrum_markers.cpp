@@ -121,10 +121,16 @@ void SpectrumView::drawMarkers(QCPPainter* painter) {
     QColor tagBackground = theme.background;
     tagBackground.setAlpha(170);
 
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
     for (const MarkerLabelBox& b : markerLabels()) {
         if (b.kind == MarkerLabelBox::Level || b.kind == MarkerLabelBox::NoLevel) {
+            // An antialiased 1-pixel line at a pixel centre covers that pixel column only; the
+            // column drawn without antialiasing looks the same and costs a fraction.
+            const int column = int(std::floor(b.x));
+            painter->setRenderHint(QPainter::Antialiasing, false);
             painter->setPen(QPen(b.colour, 1, Qt::DotLine));
-            painter->drawLine(QPointF(b.x, r.top()), QPointF(b.x, r.bottom()));
+            painter->drawLine(QLine(column, r.top(), column, r.bottom()));
+            painter->setRenderHint(QPainter::Antialiasing, antialiased);
         }
         if (b.kind != MarkerLabelBox::NoLevel)
             markerPaint.drawGlyph(painter, b.kind != MarkerLabelBox::Min, b.colour,

@@ -38,6 +38,8 @@ private slots:
     void readoutBoxFollowsLegend();
     void readoutBoxTallerThanThePlot();
     void paintedGlyphs();
+    void markerLineOnWholePixels_data();
+    void markerLineOnWholePixels();
     void hoverAvoidsMarkerTexts();
 };
 
@@ -235,6 +237,44 @@ void TestMarkerOverlay::paintedGlyphs() {
     v.showMarkers = false;
     view->setLevelScale(v);
     QCOMPARE(countColour(view->renderImage(QString()), view->axisRect()->rect(), t.selected), 0);
+}
+
+void TestMarkerOverlay::markerLineOnWholePixels_data() {
+    QTest::addColumn<double>("phase"); // of the marker's x within its pixel
+    QTest::newRow("left edge") << 0.1;
+    QTest::newRow("left of centre") << 0.3;
+    QTest::newRow("centre") << 0.5;
+    QTest::newRow("right edge") << 0.9;
+}
+
+// A marker's dotted line fills whole pixels of the column its x falls in, as an antialiased
+// line through that column's centre does, and touches neither neighbour.
+void TestMarkerOverlay::markerLineOnWholePixels() {
+    QFETCH(double, phase);
+
+    auto view = viewWith({});
+    Theme t;
+    t.background = QColor(0, 0, 0);
+    t.grid = t.background;
+    t.marker = QColor(255, 128, 32);
+    view->setTheme(t);
+    const QRect r = view->axisRect()->rect();
+    const int column = r.center().x();
+    view->setMarkers(
+        {marker(view->xAxis->pixelToCoord(column + phase), kNaN, QStringLiteral("1"))});
+    view->replot(QCustomPlot::rpImmediateRefresh);
+    const QImage image = view->renderImage(QString());
+
+    // Below the tag: every third pixel lit, in the marker's colour exactly.
+    const QRect band(column, r.center().y() - 15, 1, 30);
+    QCOMPARE(countColour(image, band, t.marker), 10);
+    int exact = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        exact += image.pixelColor(column, y) == t.marker;
+    QCOMPARE(exact, 10);
+    for (const int side : {-1, 1})
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            QCOMPARE(image.pixelColor(column + side, y), t.background);
 }
 
 void TestMarkerOverlay::hoverAvoidsMarkerTexts() {
