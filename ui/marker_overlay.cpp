@@ -1,6 +1,10 @@
 #include "ui/marker_overlay.h"
 
+#include "ui/marker_canvas.h"
+#include "ui/marker_paint_cache.h"
 #include "ui/spectrum_view.h"
+
+#include <cmath>
 
 MarkerOverlay::MarkerOverlay(SpectrumView* view)
     : QCPLayerable(view, QStringLiteral("markers")), view(view) {}
@@ -26,4 +30,69 @@ void drawMarkerGlyph(QPainter* painter, bool above, const QColor& colour, bool f
     painter->setPen(QPen(colour, 1.2, Qt::SolidLine));
     painter->setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
     painter->drawPolygon(points, 3, Qt::OddEvenFill);
+}
+
+namespace {
+
+bool isMarker(const MarkerLabelBox& b) {
+    return b.kind == MarkerLabelBox::Level || b.kind == MarkerLabelBox::NoLevel;
+}
+
+void paintWithPainter(QPainter* painter, const QRect& plot, const MarkerLabelBox& b,
+                      const QColor& tagBackground) {
+    if (isMarker(b)) {
+        // An antialiased 1-pixel line at a pixel centre covers that pixel column only; the
+        // column drawn without antialiasing looks the same and costs a fraction.
+        const int column = int(std::floor(b.x));
+        const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(b.colour, 1, Qt::DotLine));
+        painter->drawLine(QLineF(column, plot.top(), column, plot.bottom()));
+        painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    }
+    if (b.kind != MarkerLabelBox::NoLevel)
+        drawMarkerGlyph(painter, b.kind != MarkerLabelBox::Min, b.colour,
+                        b.kind == MarkerLabelBox::Level, b.x, b.y);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tagBackground);
+    painter->drawRect(b.rect);
+    painter->setPen(b.colour);
+    painter->drawText(b.rect, Qt::AlignCenter, b.text);
+}
+
+// The canvas is in device pixels: everything moves by the painter's shift (half a pixel
+// while the plot antialiases).
+void paintOnCanvas(const QPainter* painter, const QRect& plot, const MarkerLabelBox& b,
+                   const QColor& tagBackground, MarkerPaintCache& cache, MarkerCanvas& canvas) {
+    const QPointF shift(painter->deviceTransform().dx(), painter->deviceTransform().dy());
+    const QPointF lineStart = QPointF(std::floor(b.x), plot.top()) + shift;
+    canvas.dots(QPoint(int(std::floor(lineStart.x())), int(std::floor(lineStart.y()))),
+                cache.dottedLine(lineStart, plot.bottom() - plot.top()), b.colour);
+    const auto lay = [&](const PlacedImage& placed) {
+        if (placed.image)
+            canvas.blend(*placed.image, placed.topLeft);
+    };
+    if (b.kind == MarkerLabelBox::Level)
+        lay(cache.glyph(true, b.colour, true, b.x + shift.x(), b.y + shift.y()));
+    const QRectF tag = b.rect.translated(shift);
+    canvas.fillRect(tag, tagBackground);
+    lay(cache.name(painter, tag, b.text, b.colour));
+}
+
+} // namespace
+
+void paintMarkerTags(QPainter* painter, const QRect& plot, const QList<MarkerLabelBox>& boxes,
+                     const QColor& tagBackground, MarkerPaintCache& cache, MarkerCanvas* canvas) {
+    qsizetype next = 0;
+    if (canvas) {
+        const QTransform& t = painter->deviceTransform();
+        // A pixel more all round: the painter's clip, not the canvas, bounds what shows.
+        canvas->begin(
+            QRectF(plot).translated(t.dx(), t.dy()).toAlignedRect().adjusted(-1, -1, 1, 1));
+        for (; next < boxes.size() && isMarker(boxes[next]); ++next)
+            paintOnCanvas(painter, plot, boxes[next], tagBackground, cache, *canvas);
+        canvas->drawOn(painter);
+    }
+    for (; next < boxes.size(); ++next)
+        paintWithPainter(painter, plot, boxes[next], tagBackground);
 }

@@ -4,9 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
-#include <QPainter>
-#include <QTextLine>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,16 +22,42 @@ constexpr int kAboveTop = 13;
 constexpr int kBelowTop = 1;
 // Every phase of the four triangles a theme shows (marker, selected, max, min), 4.4 MB.
 constexpr int kMaxGlyphs = 4 * kPhases * kPhases;
-// Past this a position is not worth an image (and would not fit the key).
+// Past this a position is not worth an image (and would not fit the keys).
 constexpr double kMaxPixel = 1e6;
+// Room around a name's tag in its image for glyphs reaching past the tag.
+constexpr int kNameMargin = 2;
 
-bool paintsPixels(const QPainter* painter) {
-    const int type = painter->device()->devType();
-    return (type == QInternal::Image || type == QInternal::Pixmap) &&
-           painter->deviceTransform().type() <= QTransform::TxTranslate;
+QImage transparentImage(QSize size, const QPaintDevice* like) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (like) {
+        // Fonts are sized by the device's resolution: the image must have the painter's.
+        image.setDotsPerMeterX(qRound(like->logicalDpiX() / 0.0254));
+        image.setDotsPerMeterY(qRound(like->logicalDpiY() / 0.0254));
+    }
+    return image;
 }
 
 } // namespace
+
+MarkerPaintCache::Inked MarkerPaintCache::inked(const QImage& image) {
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return {};
+    // Four pixels wide at a time, as the canvas lays them fastest.
+    const int width = (right - left + 4) & ~3;
+    return {image.copy(QRect(left, top, width, bottom - top + 1)), QPoint(left, top)};
+}
 
 QSizeF MarkerPaintCache::tagSize(const QFont& font, const QString& name) {
     if (!(font == sizeFont)) {
@@ -47,101 +72,117 @@ QSizeF MarkerPaintCache::tagSize(const QFont& font, const QString& name) {
     return *it;
 }
 
-// As QPainter::drawText lays out a line of text before it aligns it: the first line at the
-// top, the box as high as the line's ascent and descent.
-MarkerPaintCache::LaidOutName MarkerPaintCache::layOut(const QString& name,
-                                                       QPaintDevice* device) const {
-    LaidOutName laid;
-    laid.layout = std::make_shared<QTextLayout>(name, nameFont, device);
-    laid.layout->setCacheEnabled(true);
-    QTextOption option;
-    option.setTextDirection(nameDirection);
-    laid.layout->setTextOption(option);
-    laid.layout->beginLayout();
-    QTextLine line = laid.layout->createLine();
-    if (line.isValid()) {
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-        laid.height = line.ascent() + line.descent();
-    }
-    laid.layout->endLayout();
-    return laid;
+const DotPattern& MarkerPaintCache::dottedLine(QPointF start, double length) {
+    const QPointF phase(start.x() - std::floor(start.x()), start.y() - std::floor(start.y()));
+    if (phase == dotPhase && length == dotLength)
+        return dots;
+    dotPhase = phase;
+    dotLength = length;
+    dots = {};
+    if (!(length >= 0 && length < kMaxPixel))
+        return dots;
+    // The pattern of the painter's own dotted line, read back from one.
+    constexpr int margin = 2;
+    QImage line = transparentImage(QSize(2 * margin + 1, int(length) + 2 * margin + 1), nullptr);
+    QPainter p(&line);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    const QPointF from = QPointF(margin, margin) + phase;
+    p.drawLine(QLineF(from, from + QPointF(0, length)));
+    p.end();
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = 0; x < line.width(); ++x)
+            if (qAlpha(line.pixel(x, y)) != 0) {
+                dots.offsets.append(QPoint(x - margin, y - margin));
+                dots.bounds |= QRect(x - margin, y - margin, 1, 1);
+            }
+    return dots;
 }
 
-void MarkerPaintCache::drawName(QPainter* painter, const QRectF& rect, const QString& name) {
-    QPaintDevice* device = painter->device();
-    // Several lines are laid out by drawText alone.
-    if (name.isEmpty() || !device || name.contains(QLatin1Char('\n'))) {
-        painter->drawText(rect, Qt::AlignCenter, name);
-        return;
-    }
-    const QPoint dpi(device->logicalDpiX(), device->logicalDpiY());
-    if (!(painter->font() == nameFont) || dpi != nameDpi ||
-        painter->layoutDirection() != nameDirection) {
-        names.clear();
-        nameFont = painter->font();
-        nameDpi = dpi;
-        nameDirection = painter->layoutDirection();
-    }
-    // The device only resolves the font: a layout serves every device of its resolution.
-    auto it = names.constFind(name);
-    if (it == names.cend())
-        it = names.insert(name, layOut(name, device));
-    const QTextLine line = it->layout->lineAt(0);
-    const double xoff = (rect.width() - line.horizontalAdvance()) / 2;
-    const double yoff = (rect.height() - it->height) / 2;
-    // drawText clips a text larger than its rectangle; a tag is always larger than its name.
-    const QRectF bounds(rect.x() + (rect.width() - line.naturalTextWidth()) / 2, rect.y() + yoff,
-                        line.naturalTextWidth(), it->height);
-    if (!rect.contains(bounds)) {
-        painter->drawText(rect, Qt::AlignCenter, name);
-        return;
-    }
-    line.draw(painter, QPointF(rect.x() + xoff, rect.y() + yoff));
-}
-
-void MarkerPaintCache::drawGlyph(QPainter* painter, bool above, const QColor& colour, bool filled,
-                                 double x, double y) {
-    const QTransform& t = painter->deviceTransform();
-    const double dx = x + t.dx();
-    const double dy = y + t.dy();
-    if (!paintsPixels(painter) || !(std::abs(dx) < kMaxPixel) || !(std::abs(dy) < kMaxPixel)) {
-        drawMarkerGlyph(painter, above, colour, filled, x, y);
-        return;
-    }
-    // The device pixel of the point and the phase within it, in steps of 1/kPhases.
-    const double stepsX = std::floor(dx * kPhases + 0.5);
-    const double stepsY = std::floor(dy * kPhases + 0.5);
+PlacedImage MarkerPaintCache::glyph(bool above, const QColor& colour, bool filled, double x,
+                                    double y) {
+    if (!(std::abs(x) < kMaxPixel) || !(std::abs(y) < kMaxPixel))
+        return {};
+    // The pixel of the point and the phase within it, in steps of 1/kPhases.
+    const double stepsX = std::floor(x * kPhases + 0.5);
+    const double stepsY = std::floor(y * kPhases + 0.5);
     const double pixelX = std::floor(stepsX / kPhases);
     const double pixelY = std::floor(stepsY / kPhases);
     const int phaseX = int(stepsX - pixelX * kPhases);
     const int phaseY = int(stepsY - pixelY * kPhases);
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    const quint64 key = (quint64(colour.rgba()) << 32) | (quint64(antialiased) << 14) |
-                        (quint64(above) << 13) | (quint64(filled) << 12) | (quint64(phaseY) << 6) |
-                        quint64(phaseX);
+    const quint64 key = (quint64(colour.rgba()) << 32) | (quint64(above) << 13) |
+                        (quint64(filled) << 12) | (quint64(phaseY) << 6) | quint64(phaseX);
     const int top = above ? kAboveTop : kBelowTop;
     auto it = glyphs.constFind(key);
     if (it == glyphs.cend()) {
         if (glyphs.size() >= kMaxGlyphs)
             glyphs.clear();
-        QImage image(kGlyphWidth, kGlyphHeight, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        QImage image = transparentImage(QSize(kGlyphWidth, kGlyphHeight), nullptr);
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        p.setRenderHint(QPainter::Antialiasing);
         drawMarkerGlyph(&p, above, colour, filled, kGlyphLeft + double(phaseX) / kPhases,
                         top + double(phaseY) / kPhases);
         p.end();
-        it = glyphs.insert(key, image);
+        it = glyphs.insert(key, inked(image));
     }
-    // Placed on whole device pixels, the image is copied as it is.
-    painter->drawImage(QPointF(pixelX - kGlyphLeft - t.dx(), pixelY - top - t.dy()), *it);
+    return {&it->image, QPoint(int(pixelX) - kGlyphLeft, int(pixelY) - top) + it->offset};
+}
+
+PlacedImage MarkerPaintCache::name(const QPainter* painter, const QRectF& rect, const QString& name,
+                                   const QColor& colour) {
+    if (name.isEmpty() || !(std::abs(rect.x()) < kMaxPixel) || !(std::abs(rect.y()) < kMaxPixel) ||
+        !(rect.width() < kMaxPixel) || !(rect.height() < kMaxPixel))
+        return {};
+    const QPaintDevice* device = painter->device();
+    TextSetting setting{painter->font(),
+                        device ? QPoint(device->logicalDpiX(), device->logicalDpiY()) : QPoint(),
+                        painter->renderHints(), painter->layoutDirection()};
+    if (!(setting == nameSetting)) {
+        names.clear();
+        nameImages = 0;
+        nameSetting = setting;
+        const QFontMetricsF fm(setting.font, const_cast<QPaintDevice*>(device));
+        nameAscent = fm.ascent();
+        nameLineHeight = fm.ascent() + fm.descent();
+    }
+    // The row the centred baseline is rounded to, counted from the tag's top pixel.
+    const double pixelX = std::floor(rect.x());
+    const double phaseX = rect.x() - pixelX;
+    const double pixelY = std::floor(rect.y());
+    const double baseline = rect.y() + (rect.height() - nameLineHeight) / 2 + nameAscent;
+    const int baselineRow = int(std::floor(baseline + 0.5) - pixelY);
+    QList<NameImage>& images = names[name];
+    auto it = std::find_if(images.begin(), images.end(), [&](const NameImage& n) {
+        return n.colour == colour.rgba() && n.phaseX == phaseX && n.baselineRow == baselineRow;
+    });
+    if (it == images.end()) {
+        const QSize size(int(std::ceil(rect.width())) + 1 + 2 * kNameMargin,
+                         int(std::ceil(rect.height())) + 1 + 2 * kNameMargin);
+        QImage image = transparentImage(size, device);
+        QPainter p(&image);
+        p.setRenderHints(setting.hints);
+        p.setFont(setting.font);
+        p.setLayoutDirection(setting.direction);
+        p.setPen(colour);
+        p.drawText(QRectF(kNameMargin + phaseX, kNameMargin + rect.y() - pixelY, rect.width(),
+                          rect.height()),
+                   Qt::AlignCenter, name);
+        p.end();
+        images.append({colour.rgba(), phaseX, baselineRow, inked(image)});
+        ++nameImages;
+        it = images.end() - 1;
+    }
+    return {&it->inked.image,
+            QPoint(int(pixelX) - kNameMargin, int(pixelY) - kNameMargin) + it->inked.offset};
 }
 
 void MarkerPaintCache::trim(int count) {
     const qsizetype most = 2 * qsizetype(count) + 64;
     if (sizes.size() > most)
         sizes.clear();
-    if (names.size() > most)
+    // A name has an image for each colour and each of the two rows its text can round to.
+    if (nameImages > 2 * most) {
         names.clear();
+        nameImages = 0;
+    }
 }

@@ -1,52 +1,84 @@
 #pragma once
 
+#include "ui/marker_canvas.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPainter>
 #include <QPoint>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <QTextLayout>
 
-#include <memory>
+// A prepared image and the painter pixel its top left goes to; no image when there is
+// nothing to paint.
+struct PlacedImage {
+    const QImage* image = nullptr;
+    QPoint topLeft;
+};
 
-class QPaintDevice;
-class QPainter;
-
-// What the marker overlay paints on every frame, prepared once: laying out a tag name costs
-// far more than painting it, and rasterising a small triangle far more than copying its
-// pixels. With a thousand markers these two were most of each frame's work.
+// What the marker canvas paints on every frame, prepared once: laying out and rasterising a
+// tag name or a small triangle costs far more than copying its pixels, and with a thousand
+// markers these were most of each frame's work. The images are premultiplied, on a
+// transparent ground.
 class MarkerPaintCache {
 public:
     // Size of a name's tag in font: its bounding rectangle grown by 3 left and right and by 1
     // above and below.
     QSizeF tagSize(const QFont& font, const QString& name);
-    // Paints name centred in rect, pixel for pixel as QPainter::drawText (rect,
-    // Qt::AlignCenter, name) does, with the name laid out only once for the painter's font.
-    void drawName(QPainter* painter, const QRectF& rect, const QString& name);
-    // drawMarkerGlyph from a prepared image of the triangle at the point's position within its
-    // pixel (to 1/32 pixel). A painter that scales or turns, or paints anything but pixels,
-    // gets the triangle drawn as such.
-    void drawGlyph(QPainter* painter, bool above, const QColor& colour, bool filled, double x,
-                   double y);
-    // Forgets everything once it holds far more than count markers need, so names and
-    // positions of the past do not pile up.
+    // All in device pixels. The pixels that a dotted pen 1 pixel wide lights without
+    // antialiasing on a line from start straight down by length, relative to start's pixel.
+    const DotPattern& dottedLine(QPointF start, double length);
+    // The triangle drawMarkerGlyph paints antialiased at (x, y), from an image of it at the
+    // point's position within its pixel (to 1/32 pixel).
+    PlacedImage glyph(bool above, const QColor& colour, bool filled, double x, double y);
+    // name centred in rect as drawText (rect, Qt::AlignCenter, name) paints it in colour, with
+    // painter's font, hints, direction and resolution on a painter that is not moved. Text
+    // lies on whole pixel rows, so one image serves every height of rect that puts it on the
+    // same row; across, a marker keeps its place from frame to frame.
+    PlacedImage name(const QPainter* painter, const QRectF& rect, const QString& name,
+                     const QColor& colour);
+    // Forgets every image and size once there are far more than count markers need, so
+    // names and positions of the past do not pile up.
     void trim(int count);
 
 private:
-    struct LaidOutName {
-        std::shared_ptr<QTextLayout> layout;
-        double height = 0; // of the line box, as drawText centres it
+    struct TextSetting {
+        QFont font;
+        QPoint dpi;
+        QPainter::RenderHints hints;
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+        bool operator==(const TextSetting& o) const {
+            return font == o.font && dpi == o.dpi && hints == o.hints && direction == o.direction;
+        }
     };
-    LaidOutName layOut(const QString& name, QPaintDevice* device) const;
 
     QFont sizeFont;
     QHash<QString, QSizeF> sizes;
-    QFont nameFont;
-    QPoint nameDpi;
-    Qt::LayoutDirection nameDirection = Qt::LayoutDirectionAuto;
-    QHash<QString, LaidOutName> names;
-    QHash<quint64, QImage> glyphs;
+    QPointF dotPhase{-1, -1};
+    double dotLength = -1;
+    DotPattern dots;
+    // A prepared image cut to its ink, and where that starts within the image drawn.
+    struct Inked {
+        QImage image;
+        QPoint offset;
+    };
+    static Inked inked(const QImage& image);
+
+    QHash<quint64, Inked> glyphs;
+    TextSetting nameSetting;
+    double nameAscent = 0;
+    double nameLineHeight = 0;
+    // The images of one name, for each colour, place across within a pixel and row.
+    struct NameImage {
+        QRgb colour = 0;
+        double phaseX = 0;
+        int baselineRow = 0;
+        Inked inked;
+    };
+    QHash<QString, QList<NameImage>> names;
+    qsizetype nameImages = 0;
 };

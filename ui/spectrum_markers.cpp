@@ -121,30 +121,8 @@ void SpectrumView::drawMarkers(QCPPainter* painter) {
     QColor tagBackground = theme.background;
     tagBackground.setAlpha(170);
 
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    for (const MarkerLabelBox& b : markerLabels()) {
-        if (b.kind == MarkerLabelBox::Level || b.kind == MarkerLabelBox::NoLevel) {
-            // An antialiased 1-pixel line at a pixel centre covers that pixel column only; the
-            // column drawn without antialiasing looks the same and costs a fraction.
-            const int column = int(std::floor(b.x));
-            painter->setRenderHint(QPainter::Antialiasing, false);
-            painter->setPen(QPen(b.colour, 1, Qt::DotLine));
-            painter->drawLine(QLine(column, r.top(), column, r.bottom()));
-            painter->setRenderHint(QPainter::Antialiasing, antialiased);
-        }
-        if (b.kind != MarkerLabelBox::NoLevel)
-            markerPaint.drawGlyph(painter, b.kind != MarkerLabelBox::Min, b.colour,
-                                  b.kind == MarkerLabelBox::Level, b.x, b.y);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(tagBackground);
-        painter->drawRect(b.rect);
-        painter->setPen(b.colour);
-        // A marker's name is the same frame after frame; the max and min texts are not.
-        if (b.kind == MarkerLabelBox::Level || b.kind == MarkerLabelBox::NoLevel)
-            markerPaint.drawName(painter, b.rect, b.text);
-        else
-            painter->drawText(b.rect, Qt::AlignCenter, b.text);
-    }
+    paintMarkerTags(painter, r, markerLabels(), tagBackground, markerPaint,
+                    MarkerCanvas::canStandIn(painter) ? &markerCanvas : nullptr);
 
     const QRect rr = readoutRect();
     if (rr.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "core/trace_math.h"
 #include "core/value_records.h"
+#include "ui/marker_canvas.h"
 #include "ui/marker_label.h"
 #include "ui/marker_paint_cache.h"
 
@@ -164,6 +165,7 @@ private:
     QList<MarkerLabel> markers;
     // Prepared once for the layout and the paint of every frame.
     mutable MarkerPaintCache markerPaint;
+    MarkerCanvas markerCanvas;
     mutable int readoutWidth = -1; // widest readout line in readoutFont, -1 until measured
     mutable QFont readoutFont;
     int dragMarker = -1;

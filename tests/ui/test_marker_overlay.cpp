@@ -1,5 +1,9 @@
+#include "image_difference.h"
 #include "spectrum_fixture.h"
+#include "ui/marker_overlay.h"
 
+#include <QPicture>
+#include <QPixmap>
 #include <QTest>
 
 #include <limits>
@@ -24,6 +28,16 @@ std::unique_ptr<SpectrumView> viewWith(const QList<MarkerLabel>& markers,
     view->replot(QCustomPlot::rpImmediateRefresh);
     return view;
 }
+// A ground on which every blending fault shows: colour and brightness change from pixel to
+// pixel.
+QImage patternedGround(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * y) & 255));
+    return image;
+}
+
 } // namespace
 
 class TestMarkerOverlay : public QObject {
@@ -40,6 +54,10 @@ private slots:
     void paintedGlyphs();
     void markerLineOnWholePixels_data();
     void markerLineOnWholePixels();
+    void canvasPaintsAsThePainter_data();
+    void canvasPaintsAsThePainter();
+    void canvasStandsInForPixelPainters_data();
+    void canvasStandsInForPixelPainters();
     void hoverAvoidsMarkerTexts();
 };
 
@@ -275,6 +293,96 @@ void TestMarkerOverlay::markerLineOnWholePixels() {
     for (const int side : {-1, 1})
         for (int y = band.top(); y <= band.bottom(); ++y)
             QCOMPARE(image.pixelColor(column + side, y), t.background);
+}
+
+void TestMarkerOverlay::canvasPaintsAsThePainter_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark theme") << true;
+    QTest::newRow("light theme, translucent markers") << false;
+}
+
+// Many overlapping markers at every position within a pixel: lines, triangles, translucent
+// tags and names laid over each other on the canvas come out as the painter paints them one
+// by one.
+void TestMarkerOverlay::canvasPaintsAsThePainter() {
+    QFETCH(bool, dark);
+
+    QList<MarkerLabel> list;
+    for (int i = 0; i < 90; ++i) {
+        const double level = i % 11 == 5 ? kNaN : -80 + 37 * std::sin(i * 0.7);
+        list.append(marker(120e6 + i * 0.61e6, level,
+                           (i % 3 ? QStringLiteral("D%1") : QStringLiteral("%1")).arg(i + 1),
+                           i == 40));
+    }
+    auto view = viewWith(list, [](ViewSettings& v) { v.peakMin = true; });
+    QList<double> levels(101, -60);
+    levels[50] = -20;
+    levels[20] = -90;
+    view->setTrace(0, makeTrace(100e6, 200e6, levels));
+    Theme t;
+    if (!dark) {
+        t.background = QColor(250, 250, 245);
+        t.marker = QColor(20, 40, 200, 230);
+        t.selected = QColor(200, 0, 0);
+    }
+    view->setTheme(t);
+    const QList<MarkerLabelBox> boxes = view->markerLabels();
+    QCOMPARE(boxes.size(), 92); // and the max and min tags
+    QColor tagBackground = t.background;
+    tagBackground.setAlpha(170);
+
+    const auto paint = [&](bool onCanvas) {
+        QImage image = patternedGround(view->size());
+        // As the plot hands it over: antialiased, which moves it by half a pixel.
+        QCPPainter painter(&image);
+        painter.setAntialiasing(true);
+        painter.setFont(view->font());
+        MarkerPaintCache cache;
+        MarkerCanvas canvas;
+        paintMarkerTags(&painter, view->axisRect()->rect(), boxes, tagBackground, cache,
+                        onCanvas ? &canvas : nullptr);
+        return image;
+    };
+    const QImage painted = paint(false);
+    QVERIFY(painted != patternedGround(view->size()));
+    // Translucent layers round on the canvas and again when it is drawn: a few levels.
+    const auto [past, largest] = imageDifference(paint(true), painted, 10);
+    QVERIFY2(past == 0,
+             qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(past).arg(largest)));
+}
+
+void TestMarkerOverlay::canvasStandsInForPixelPainters_data() {
+    QTest::addColumn<int>("painter");
+    QTest::addColumn<bool>("standsIn");
+    enum { Plot, Pixmap, Aliased, Scaled, Recording, Translucent, OtherMode };
+    QTest::newRow("the plot's image painter") << int(Plot) << true;
+    QTest::newRow("pixmap") << int(Pixmap) << true;
+    QTest::newRow("without antialiasing") << int(Aliased) << false;
+    QTest::newRow("scaled (export, high density)") << int(Scaled) << false;
+    QTest::newRow("recording (vector export)") << int(Recording) << false;
+    QTest::newRow("translucent") << int(Translucent) << false;
+    QTest::newRow("other composition") << int(OtherMode) << false;
+}
+
+void TestMarkerOverlay::canvasStandsInForPixelPainters() {
+    QFETCH(int, painter);
+    QFETCH(bool, standsIn);
+    enum { Plot, Pixmap, Aliased, Scaled, Recording, Translucent, OtherMode };
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    QPixmap pixmap(20, 20);
+    QPicture picture;
+    QPaintDevice* device = painter == Pixmap      ? static_cast<QPaintDevice*>(&pixmap)
+                           : painter == Recording ? static_cast<QPaintDevice*>(&picture)
+                                                  : &image;
+    QCPPainter p(device);
+    p.setAntialiasing(painter != Aliased);
+    if (painter == Scaled)
+        p.scale(2, 2);
+    if (painter == Translucent)
+        p.setOpacity(0.5);
+    if (painter == OtherMode)
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    QCOMPARE(MarkerCanvas::canStandIn(&p), standsIn);
 }
 
 void TestMarkerOverlay::hoverAvoidsMarkerTexts() {

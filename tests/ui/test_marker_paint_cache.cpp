@@ -1,6 +1,7 @@
-// The marker overlay's prepared names and triangles paint what drawing them afresh paints:
-// names pixel for pixel, triangles to a few levels on their edges, in every font, colour and
-// position within a pixel, and for painters that scale exactly as before.
+// The marker canvas's prepared names and triangles, laid where the cache places them, paint
+// what drawing them afresh paints: names pixel for pixel, triangles to a few levels on their
+// edges, in every font, colour and position within a pixel.
+#include "image_difference.h"
 #include "ui/marker_overlay.h"
 #include "ui/marker_paint_cache.h"
 
@@ -9,36 +10,32 @@
 #include <QPainter>
 #include <QTest>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
 
 const QColor kBackground(16, 16, 20);
 
-// The painter as the plot hands it to the overlay: antialiased, shifted by half a pixel.
-QImage paint(const std::function<void(QPainter&)>& draw, double shift = 0.5, double scale = 1) {
+// An antialiased painter moved by shift (the plot moves it by half a pixel).
+QImage paint(const std::function<void(QPainter&)>& draw, double shift = 0) {
     QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
     image.fill(kBackground);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
     p.translate(shift, shift);
     draw(p);
     p.end();
     return image;
 }
 
+// A prepared image where the cache places it, on an unmoved painter.
+void lay(QPainter& p, const PlacedImage& placed) {
+    QVERIFY(placed.image);
+    p.drawImage(placed.topLeft, *placed.image);
+}
+
 int largestDifference(const QImage& a, const QImage& b) {
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
+    return imageDifference(a, b, 255).second;
 }
 
 } // namespace
@@ -78,12 +75,15 @@ void TestMarkerPaintCache::namesAsDrawText() {
     const auto drawn = [&](bool cached) {
         const auto text = [&](QPainter& p, const QRectF& r) {
             if (cached)
-                cache.drawName(&p, r, name);
+                lay(p, cache.name(&p, r.translated(shift, shift), name, p.pen().color()));
             else
                 p.drawText(r, Qt::AlignCenter, name);
         };
         return paint(
             [&](QPainter& p) {
+                // The cache lays images on device pixels.
+                if (cached)
+                    p.resetTransform();
                 // A smaller font first, as other texts paint in between.
                 p.setFont(QFont(font.family(), pointSize - 3));
                 p.setPen(Qt::gray);
@@ -98,7 +98,7 @@ void TestMarkerPaintCache::namesAsDrawText() {
     };
     const QImage expected = drawn(false);
     QCOMPARE(drawn(true), expected);
-    QCOMPARE(drawn(true), expected); // laid out before
+    QCOMPARE(drawn(true), expected); // prepared before
 }
 
 void TestMarkerPaintCache::tagSizeFollowsTheFont() {
@@ -116,43 +116,30 @@ void TestMarkerPaintCache::tagSizeFollowsTheFont() {
 void TestMarkerPaintCache::glyphsAsDrawn_data() {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
-    QTest::addColumn<double>("scale");
 
-    QTest::newRow("whole pixels") << 20.0 << 24.0 << 1.0;
-    QTest::newRow("within pixels") << 20.37 << 24.81 << 1.0;
-    QTest::newRow("near the next pixel") << 31.99 << 17.499 << 1.0;
-    QTest::newRow("left of the image") << -3.7 << 5.2 << 1.0;
-    QTest::newRow("scaled painter") << 10.37 << 12.81 << 2.0;
+    QTest::newRow("whole pixels") << 20.0 << 24.0;
+    QTest::newRow("within pixels") << 20.37 << 24.81;
+    QTest::newRow("near the next pixel") << 31.99 << 17.499;
+    QTest::newRow("left of the image") << -3.7 << 5.2;
 }
 
 void TestMarkerPaintCache::glyphsAsDrawn() {
     QFETCH(double, x);
     QFETCH(double, y);
-    QFETCH(double, scale);
 
     MarkerPaintCache cache;
     // Every kind, two colours at the same position: the prepared image fits each.
     for (const QColor& colour : {QColor(Qt::white), QColor(255, 128, 32)}) {
         for (const bool above : {true, false}) {
             for (const bool filled : {true, false}) {
-                const auto drawn = [&](bool cached) {
-                    return paint(
-                        [&](QPainter& p) {
-                            if (cached)
-                                cache.drawGlyph(&p, above, colour, filled, x, y);
-                            else
-                                drawMarkerGlyph(&p, above, colour, filled, x, y);
-                        },
-                        0.5, scale);
-                };
-                const QImage expected = drawn(false);
-                QVERIFY(expected != paint([](QPainter&) {}, 0.5, scale));
-                const QImage cached = drawn(true);
-                if (scale != 1)
-                    QCOMPARE(cached, expected);
-                else
-                    QVERIFY2(largestDifference(cached, expected) <= 16,
-                             qPrintable(QString::number(largestDifference(cached, expected))));
+                const QImage expected = paint(
+                    [&](QPainter& p) { drawMarkerGlyph(&p, above, colour, filled, x, y); }, 0.5);
+                QVERIFY(expected != paint([](QPainter&) {}));
+                const QImage cached = paint([&](QPainter& p) {
+                    lay(p, cache.glyph(above, colour, filled, x + 0.5, y + 0.5));
+                });
+                QVERIFY2(largestDifference(cached, expected) <= 16,
+                         qPrintable(QString::number(largestDifference(cached, expected))));
             }
         }
     }

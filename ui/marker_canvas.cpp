@@ -1,0 +1,209 @@
+#include "ui/marker_canvas.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Each of the four 8-bit channels of a premultiplied pixel times a / 255, rounded; the two
+// channel pairs are worked on side by side in one word.
+inline quint32 scaled(quint32 pixel, quint32 a) {
+    quint32 redBlue = (pixel & 0xff00ff) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 alphaGreen = ((pixel >> 8) & 0xff00ff) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return alphaGreen | redBlue;
+}
+
+// Premultiplied source over destination.
+inline quint32 over(quint32 source, quint32 destination) {
+    return source + scaled(destination, 255 - (source >> 24));
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time: every channel times 255 minus its pixel's source alpha, rounded as
+// scaled rounds (each step fits the 16 bits of a lane), plus the source.
+inline __m128i over4(__m128i source, __m128i destination) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i alpha = _mm_srli_epi32(source, 24);
+    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    const auto scaledHalf = [&](__m128i channels, __m128i factors) {
+        const __m128i t = _mm_mullo_epi16(channels, factors);
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+    };
+    const __m128i low =
+        scaledHalf(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi32(keep, keep));
+    const __m128i high =
+        scaledHalf(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi32(keep, keep));
+    return _mm_adds_epu8(_mm_packus_epi16(low, high), source);
+}
+#endif
+
+// Lays n source pixels over n pixels.
+void layOver(quint32* pixels, const quint32* source, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        auto* d = reinterpret_cast<__m128i*>(pixels + i);
+        _mm_storeu_si128(d, over4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)),
+                                  _mm_loadu_si128(d)));
+    }
+#endif
+    for (; i < n; ++i)
+        pixels[i] = over(source[i], pixels[i]);
+}
+
+// Lays colour over n pixels.
+void fillSpan(quint32* pixels, int n, quint32 colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i source = _mm_set1_epi32(int(colour));
+    for (; i + 4 <= n; i += 4) {
+        auto* d = reinterpret_cast<__m128i*>(pixels + i);
+        _mm_storeu_si128(d, over4(source, _mm_loadu_si128(d)));
+    }
+#endif
+    for (; i < n; ++i)
+        pixels[i] = over(colour, pixels[i]);
+}
+
+quint32 premultiplied(const QColor& colour) {
+    return qPremultiply(colour.rgba());
+}
+
+// The share of the pixel [i, i + 1) that [from, to) covers.
+double share(double from, double to, int i) {
+    return std::clamp(std::min(to, i + 1.0) - std::max(from, double(i)), 0.0, 1.0);
+}
+
+// A share as the alpha it gives.
+quint32 coverage(double share) {
+    return quint32(share * 255 + 0.5);
+}
+
+} // namespace
+
+bool MarkerCanvas::canStandIn(const QPainter* painter) {
+    const QPaintDevice* device = painter->device();
+    if (!device || !painter->paintEngine() ||
+        painter->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const int type = device->devType();
+    const QTransform& t = painter->deviceTransform();
+    return (type == QInternal::Image || type == QInternal::Pixmap) &&
+           painter->testRenderHint(QPainter::Antialiasing) &&
+           painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+           painter->opacity() == 1.0 && t.type() <= QTransform::TxTranslate &&
+           std::abs(t.dx()) < 1e6 && std::abs(t.dy()) < 1e6;
+}
+
+void MarkerCanvas::begin(const QRect& newArea) {
+    // Only what the last picture set needs clearing.
+    const QRect stale = used.translated(-area.topLeft()) & pixels.rect();
+    area = newArea;
+    used = QRect();
+    if (pixels.size() != area.size() || pixels.format() != QImage::Format_ARGB32_Premultiplied) {
+        pixels = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(0);
+    } else {
+        for (int y = stale.top(); y <= stale.bottom(); ++y)
+            std::memset(pixels.scanLine(y) + 4 * stale.left(), 0, 4 * size_t(stale.width()));
+    }
+    bits = pixels.bits();
+    stride = pixels.bytesPerLine();
+}
+
+void MarkerCanvas::dots(QPoint origin, const DotPattern& pattern, const QColor& colour) {
+    const QRect lit = pattern.bounds.translated(origin) & area;
+    if (lit.isEmpty())
+        return;
+    const quint32 source = premultiplied(colour);
+    const bool opaque = (source >> 24) == 255;
+    const auto light = [&](quint32& p) { p = opaque ? source : over(source, p); };
+    if (lit == pattern.bounds.translated(origin)) {
+        // All inside, as nearly always: one address per dot and nothing to check.
+        const qsizetype base =
+            (origin.y() - area.top()) * stride + 4 * qsizetype(origin.x() - area.left());
+        for (const QPoint& offset : pattern.offsets)
+            light(*reinterpret_cast<quint32*>(bits + base + offset.y() * stride + 4 * offset.x()));
+    } else {
+        for (const QPoint& offset : pattern.offsets) {
+            const QPoint dot = origin + offset;
+            if (lit.contains(dot))
+                light(at(dot.x(), dot.y()));
+        }
+    }
+    used |= lit;
+}
+
+void MarkerCanvas::fillRect(const QRectF& rect, const QColor& colour) {
+    const quint32 source = premultiplied(colour);
+    if (source == 0 || !rect.isValid() || !area.intersects(rect.toAlignedRect()))
+        return;
+    const int x0 = std::max(int(std::floor(rect.left())), area.left());
+    const int x1 = std::min(int(std::ceil(rect.right())) - 1, area.right());
+    const int y0 = std::max(int(std::floor(rect.top())), area.top());
+    const int y1 = std::min(int(std::ceil(rect.bottom())) - 1, area.bottom());
+    if (x0 > x1 || y0 > y1)
+        return;
+    // Inside, pixels are covered whole; the edge columns and rows share theirs.
+    const double leftShare = share(rect.left(), rect.right(), x0);
+    const double rightShare = share(rect.left(), rect.right(), x1);
+    const auto part = [&](double s) { return scaled(source, coverage(s)); };
+    const quint32 left = part(leftShare);
+    const quint32 right = part(rightShare);
+    for (int y = y0; y <= y1; ++y) {
+        const double rowShare = share(rect.top(), rect.bottom(), y);
+        const bool wholeRow = rowShare >= 1;
+        quint32* const p = &at(x0, y);
+        int from = 0;
+        int to = x1 - x0;
+        if (leftShare < 1) {
+            p[from] = over(wholeRow ? left : part(leftShare * rowShare), p[from]);
+            ++from;
+        }
+        if (to >= from && rightShare < 1) {
+            p[to] = over(wholeRow ? right : part(rightShare * rowShare), p[to]);
+            --to;
+        }
+        if (to >= from)
+            fillSpan(p + from, to - from + 1, wholeRow ? source : part(rowShare));
+    }
+    used |= QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+void MarkerCanvas::blend(const QImage& image, QPoint topLeft) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        blend(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), topLeft);
+        return;
+    }
+    const QRect r = QRect(topLeft, image.size()) & area;
+    if (r.isEmpty())
+        return;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* s = reinterpret_cast<const quint32*>(image.constScanLine(y - topLeft.y())) +
+                        (r.left() - topLeft.x());
+        layOver(&at(r.left(), y), s, r.width());
+    }
+    used |= r;
+}
+
+void MarkerCanvas::drawOn(QPainter* painter) const {
+    if (used.isEmpty())
+        return;
+    // In device pixels, so that the picture is copied as it is; the clip stays.
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(used.topLeft(), pixels, used.translated(-area.topLeft()));
+    painter->restore();
+}
