@@ -62,9 +62,8 @@ void paintWithPainter(QPainter* painter, const QRect& plot, const MarkerLabelBox
 
 // The canvas is in device pixels: everything moves by the painter's shift (half a pixel
 // while the plot antialiases).
-void paintOnCanvas(const QPainter* painter, const QRect& plot, const MarkerLabelBox& b,
+void paintOnCanvas(QPointF shift, const QRect& plot, const MarkerLabelBox& b,
                    const QColor& tagBackground, MarkerPaintCache& cache, MarkerCanvas& canvas) {
-    const QPointF shift(painter->deviceTransform().dx(), painter->deviceTransform().dy());
     const QPointF lineStart = QPointF(std::floor(b.x), plot.top()) + shift;
     canvas.dots(QPoint(int(std::floor(lineStart.x())), int(std::floor(lineStart.y()))),
                 cache.dottedLine(lineStart, plot.bottom() - plot.top()), b.colour);
@@ -76,7 +75,7 @@ void paintOnCanvas(const QPainter* painter, const QRect& plot, const MarkerLabel
         lay(cache.glyph(true, b.colour, true, b.x + shift.x(), b.y + shift.y()));
     const QRectF tag = b.rect.translated(shift);
     canvas.fillRect(tag, tagBackground);
-    lay(cache.name(painter, tag, b.text, b.colour));
+    lay(cache.name(tag, b.text, b.colour));
 }
 
 } // namespace
@@ -87,10 +86,11 @@ void paintMarkerTags(QPainter* painter, const QRect& plot, const QList<MarkerLab
     if (canvas) {
         const QTransform& t = painter->deviceTransform();
         // A pixel more all round: the painter's clip, not the canvas, bounds what shows.
-        canvas->begin(
-            QRectF(plot).translated(t.dx(), t.dy()).toAlignedRect().adjusted(-1, -1, 1, 1));
+        const QPointF shift(t.dx(), t.dy());
+        canvas->begin(QRectF(plot).translated(shift).toAlignedRect().adjusted(-1, -1, 1, 1));
+        cache.takeTextSetting(painter);
         for (; next < boxes.size() && isMarker(boxes[next]); ++next)
-            paintOnCanvas(painter, plot, boxes[next], tagBackground, cache, *canvas);
+            paintOnCanvas(shift, plot, boxes[next], tagBackground, cache, *canvas);
         canvas->drawOn(painter);
     }
     for (; next < boxes.size(); ++next)

@@ -27,13 +27,13 @@ constexpr double kMaxPixel = 1e6;
 // Room around a name's tag in its image for glyphs reaching past the tag.
 constexpr int kNameMargin = 2;
 
-QImage transparentImage(QSize size, const QPaintDevice* like) {
+// dpi, when given, is the resolution fonts are sized by: the painter's.
+QImage transparentImage(QSize size, QPoint dpi = QPoint()) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (like) {
-        // Fonts are sized by the device's resolution: the image must have the painter's.
-        image.setDotsPerMeterX(qRound(like->logicalDpiX() / 0.0254));
-        image.setDotsPerMeterY(qRound(like->logicalDpiY() / 0.0254));
+    if (!dpi.isNull()) {
+        image.setDotsPerMeterX(qRound(dpi.x() / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi.y() / 0.0254));
     }
     return image;
 }
@@ -83,7 +83,7 @@ const DotPattern& MarkerPaintCache::dottedLine(QPointF start, double length) {
         return dots;
     // The pattern of the painter's own dotted line, read back from one.
     constexpr int margin = 2;
-    QImage line = transparentImage(QSize(2 * margin + 1, int(length) + 2 * margin + 1), nullptr);
+    QImage line = transparentImage(QSize(2 * margin + 1, int(length) + 2 * margin + 1));
     QPainter p(&line);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::white, 1, Qt::DotLine));
@@ -117,7 +117,7 @@ PlacedImage MarkerPaintCache::glyph(bool above, const QColor& colour, bool fille
     if (it == glyphs.cend()) {
         if (glyphs.size() >= kMaxGlyphs)
             glyphs.clear();
-        QImage image = transparentImage(QSize(kGlyphWidth, kGlyphHeight), nullptr);
+        QImage image = transparentImage(QSize(kGlyphWidth, kGlyphHeight));
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         drawMarkerGlyph(&p, above, colour, filled, kGlyphLeft + double(phaseX) / kPhases,
@@ -128,23 +128,25 @@ PlacedImage MarkerPaintCache::glyph(bool above, const QColor& colour, bool fille
     return {&it->image, QPoint(int(pixelX) - kGlyphLeft, int(pixelY) - top) + it->offset};
 }
 
-PlacedImage MarkerPaintCache::name(const QPainter* painter, const QRectF& rect, const QString& name,
-                                   const QColor& colour) {
+void MarkerPaintCache::takeTextSetting(const QPainter* painter) {
+    QPaintDevice* device = painter->device();
+    const TextSetting setting{
+        painter->font(), device ? QPoint(device->logicalDpiX(), device->logicalDpiY()) : QPoint(),
+        painter->renderHints(), painter->layoutDirection()};
+    if (setting == nameSetting)
+        return;
+    names.clear();
+    nameImages = 0;
+    nameSetting = setting;
+    const QFontMetricsF fm(setting.font, device);
+    nameAscent = fm.ascent();
+    nameLineHeight = fm.ascent() + fm.descent();
+}
+
+PlacedImage MarkerPaintCache::name(const QRectF& rect, const QString& name, const QColor& colour) {
     if (name.isEmpty() || !(std::abs(rect.x()) < kMaxPixel) || !(std::abs(rect.y()) < kMaxPixel) ||
         !(rect.width() < kMaxPixel) || !(rect.height() < kMaxPixel))
         return {};
-    const QPaintDevice* device = painter->device();
-    TextSetting setting{painter->font(),
-                        device ? QPoint(device->logicalDpiX(), device->logicalDpiY()) : QPoint(),
-                        painter->renderHints(), painter->layoutDirection()};
-    if (!(setting == nameSetting)) {
-        names.clear();
-        nameImages = 0;
-        nameSetting = setting;
-        const QFontMetricsF fm(setting.font, const_cast<QPaintDevice*>(device));
-        nameAscent = fm.ascent();
-        nameLineHeight = fm.ascent() + fm.descent();
-    }
     // The row the centred baseline is rounded to, counted from the tag's top pixel.
     const double pixelX = std::floor(rect.x());
     const double phaseX = rect.x() - pixelX;
@@ -158,11 +160,11 @@ PlacedImage MarkerPaintCache::name(const QPainter* painter, const QRectF& rect, 
     if (it == images.end()) {
         const QSize size(int(std::ceil(rect.width())) + 1 + 2 * kNameMargin,
                          int(std::ceil(rect.height())) + 1 + 2 * kNameMargin);
-        QImage image = transparentImage(size, device);
+        QImage image = transparentImage(size, nameSetting.dpi);
         QPainter p(&image);
-        p.setRenderHints(setting.hints);
-        p.setFont(setting.font);
-        p.setLayoutDirection(setting.direction);
+        p.setRenderHints(nameSetting.hints);
+        p.setFont(nameSetting.font);
+        p.setLayoutDirection(nameSetting.direction);
         p.setPen(colour);
         p.drawText(QRectF(kNameMargin + phaseX, kNameMargin + rect.y() - pixelY, rect.width(),
                           rect.height()),

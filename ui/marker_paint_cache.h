@@ -35,12 +35,14 @@ public:
     // The triangle drawMarkerGlyph paints antialiased at (x, y), from an image of it at the
     // point's position within its pixel (to 1/32 pixel).
     PlacedImage glyph(bool above, const QColor& colour, bool filled, double x, double y);
-    // name centred in rect as drawText (rect, Qt::AlignCenter, name) paints it in colour, with
-    // painter's font, hints, direction and resolution on a painter that is not moved. Text
-    // lies on whole pixel rows, so one image serves every height of rect that puts it on the
-    // same row; across, a marker keeps its place from frame to frame.
-    PlacedImage name(const QPainter* painter, const QRectF& rect, const QString& name,
-                     const QColor& colour);
+    // Takes from painter what names are painted with: font, hints, direction, resolution.
+    // Another setting than before forgets the images of names.
+    void takeTextSetting(const QPainter* painter);
+    // name centred in rect as drawText (rect, Qt::AlignCenter, name) paints it in colour, in
+    // the text setting taken, on a painter that is not moved. Text lies on whole pixel rows,
+    // so one image serves every height of rect that puts it on the same row; across, a
+    // marker keeps its place from frame to frame.
+    PlacedImage name(const QRectF& rect, const QString& name, const QColor& colour);
     // Forgets every image and size once there are far more than count markers need, so
     // names and positions of the past do not pile up.
     void trim(int count);

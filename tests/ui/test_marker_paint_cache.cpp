@@ -74,9 +74,10 @@ void TestMarkerPaintCache::namesAsDrawText() {
     font.setPointSize(pointSize);
     const auto drawn = [&](bool cached) {
         const auto text = [&](QPainter& p, const QRectF& r) {
-            if (cached)
-                lay(p, cache.name(&p, r.translated(shift, shift), name, p.pen().color()));
-            else
+            if (cached) {
+                cache.takeTextSetting(&p);
+                lay(p, cache.name(r.translated(shift, shift), name, p.pen().color()));
+            } else
                 p.drawText(r, Qt::AlignCenter, name);
         };
         return paint(
