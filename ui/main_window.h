@@ -6,6 +6,7 @@
 #include "core/value_records.h"
 #include "device/session.h"
 #include "ui/generator_section.h"
+#include "ui/marker_readout_texts.h"
 #include "ui/port_list.h"
 #include "ui/spectrum_view.h"
 #include "ui/status_labels.h"
@@ -137,6 +138,7 @@ private:
     AppSettings settings;
     Recorder recorder;
     MarkerModel* markerModel = nullptr;
+    MarkerReadoutTexts readoutTexts;
     StatusLabels statusLabels;
     QList<QShortcut*> zoomShortcuts;
     int sweepCount = 0;

@@ -3,7 +3,6 @@
 #include "ui/main_window.h"
 
 #include "core/level_units.h"
-#include "core/quantity_text.h"
 #include "core/trace_math.h"
 #include "ui/main_window_ui.h"
 #include "ui/marker_model.h"
@@ -147,20 +146,11 @@ void MainWindow::refreshMarkers() {
     labels.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const MarkerRow& row = rows[i];
-        QString line;
-        if (std::isnan(row.deltaLevel)) {
-            line = QStringLiteral("%1: %2  %3")
-                       .arg(row.name, formatFrequency(row.hz, res),
-                            formatLevel(levelUnit, relative, row.level));
-        } else {
-            line = QStringLiteral("%1: %2%3  %4%5 dB")
-                       .arg(row.name, row.deltaHz >= 0 ? QStringLiteral("+") : QString(),
-                            formatFrequency(row.deltaHz, res),
-                            row.deltaLevel >= 0 ? QStringLiteral("+") : QString(),
-                            QString::number(row.deltaLevel, 'f', 1));
-        }
-        labels.append(MarkerLabel{row.hz, row.level, row.name, line, i == store.selected});
+        labels.append(MarkerLabel{row.hz, row.level, row.name,
+                                  readoutTexts.line(row, res, levelUnit, relative),
+                                  i == store.selected});
     }
+    readoutTexts.trim(rows.size());
     ui->spectrum->setMarkers(labels);
     markerModel->setMarkers(rows, unit, relative, res);
 

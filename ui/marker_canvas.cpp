@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BRELIX_CANVAS_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -49,9 +53,62 @@ inline __m128i over4(__m128i source, __m128i destination) {
 }
 #endif
 
+#if defined(BRELIX_CANVAS_AVX2)
+// over4 on eight pixels, where the processor has AVX2. The unpacking and packing work within
+// each half of the register, so the pixels keep their places.
+__attribute__((target("avx2"))) inline __m256i scaledLanes8(__m256i channels, __m256i factors) {
+    const __m256i t = _mm256_mullo_epi16(channels, factors);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i over8(__m256i source, __m256i destination) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i alpha = _mm256_srli_epi32(source, 24);
+    alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    const __m256i low =
+        scaledLanes8(_mm256_unpacklo_epi8(destination, zero), _mm256_unpacklo_epi32(keep, keep));
+    const __m256i high =
+        scaledLanes8(_mm256_unpackhi_epi8(destination, zero), _mm256_unpackhi_epi32(keep, keep));
+    return _mm256_adds_epu8(_mm256_packus_epi16(low, high), source);
+}
+
+// layOver and fillSpan eight pixels at a time; the pixels left go to the narrower loops.
+__attribute__((target("avx2"))) int layOver8(quint32* pixels, const quint32* source, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        auto* d = reinterpret_cast<__m256i*>(pixels + i);
+        _mm256_storeu_si256(d,
+                            over8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)),
+                                  _mm256_loadu_si256(d)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int fillSpan8(quint32* pixels, int n, quint32 colour) {
+    const __m256i source = _mm256_set1_epi32(int(colour));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        auto* d = reinterpret_cast<__m256i*>(pixels + i);
+        _mm256_storeu_si256(d, over8(source, _mm256_loadu_si256(d)));
+    }
+    return i;
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Lays n source pixels over n pixels.
 void layOver(quint32* pixels, const quint32* source, int n) {
     int i = 0;
+#if defined(BRELIX_CANVAS_AVX2)
+    if (hasAvx2())
+        i = layOver8(pixels, source, n);
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         auto* d = reinterpret_cast<__m128i*>(pixels + i);
@@ -66,6 +123,10 @@ void layOver(quint32* pixels, const quint32* source, int n) {
 // Lays colour over n pixels.
 void fillSpan(quint32* pixels, int n, quint32 colour) {
     int i = 0;
+#if defined(BRELIX_CANVAS_AVX2)
+    if (hasAvx2())
+        i = fillSpan8(pixels, n, colour);
+#endif
 #if defined(__SSE2__)
     const __m128i source = _mm_set1_epi32(int(colour));
     for (; i + 4 <= n; i += 4) {

@@ -68,6 +68,7 @@ PeakPoint SpectrumView::liveExtremum(bool max) const {
 
 QList<MarkerLabelBox> SpectrumView::markerLabels() const {
     QList<MarkerLabelBox> boxes;
+    boxes.reserve(markers.size() + 2);
     const QRect r = axisRect()->rect();
     const QFontMetricsF fm(font());
 
