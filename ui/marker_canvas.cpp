@@ -243,19 +243,24 @@ void MarkerCanvas::fillRect(const QRectF& rect, const QColor& colour) {
     used |= QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
-void MarkerCanvas::blend(const QImage& image, QPoint topLeft) {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
-        blend(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), topLeft);
-        return;
-    }
-    const QRect r = QRect(topLeft, image.size()) & area;
+CanvasImage CanvasImage::of(const QImage& source) {
+    CanvasImage c;
+    c.image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    c.pixels = reinterpret_cast<const quint32*>(c.image.constBits());
+    c.width = c.image.width();
+    c.height = c.image.height();
+    c.stride = c.image.bytesPerLine() / 4;
+    return c;
+}
+
+void MarkerCanvas::blend(const CanvasImage& image, QPoint topLeft) {
+    const QRect r = QRect(topLeft, QSize(image.width, image.height)) & area;
     if (r.isEmpty())
         return;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* s = reinterpret_cast<const quint32*>(image.constScanLine(y - topLeft.y())) +
-                        (r.left() - topLeft.x());
-        layOver(&at(r.left(), y), s, r.width());
-    }
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        layOver(&at(r.left(), y),
+                image.pixels + (y - topLeft.y()) * image.stride + (r.left() - topLeft.x()),
+                r.width());
     used |= r;
 }
 

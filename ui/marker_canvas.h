@@ -15,6 +15,18 @@ struct DotPattern {
     QRect bounds;
 };
 
+// A premultiplied image as the canvas lays it: the pixels are read straight, without going
+// through the image for each row.
+struct CanvasImage {
+    QImage image; // holds the pixels
+    const quint32* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    qsizetype stride = 0; // pixels from one row to the next
+
+    static CanvasImage of(const QImage& image);
+};
+
 // A transparent picture of the plot that the marker overlay sets pixel by pixel and then
 // draws at once. With a thousand markers QPainter's cost per call (a dotted line, a small
 // rectangle, a name) far exceeds the few pixels each call changes; here a dot costs a store.
@@ -35,8 +47,8 @@ public:
     // Fills rect (device pixels) with colour, antialiased: an edge pixel takes the share of
     // it that rect covers.
     void fillRect(const QRectF& rect, const QColor& colour);
-    // Lays a premultiplied image with its top left pixel at topLeft over the picture.
-    void blend(const QImage& image, QPoint topLeft);
+    // Lays image with its top left pixel at topLeft over the picture.
+    void blend(const CanvasImage& image, QPoint topLeft);
     // Draws what was painted since begin over what painter holds, within its clip.
     void drawOn(QPainter* painter) const;
 

@@ -62,7 +62,7 @@ void paintWithPainter(QPainter* painter, const QRect& plot, const MarkerLabelBox
 
 // The canvas is in device pixels: everything moves by the painter's shift (half a pixel
 // while the plot antialiases).
-void paintOnCanvas(QPointF shift, const QRect& plot, const MarkerLabelBox& b,
+void paintOnCanvas(QPointF shift, const QRect& plot, qsizetype index, const MarkerLabelBox& b,
                    const QColor& tagBackground, MarkerPaintCache& cache, MarkerCanvas& canvas) {
     const QPointF lineStart = QPointF(std::floor(b.x), plot.top()) + shift;
     canvas.dots(QPoint(int(std::floor(lineStart.x())), int(std::floor(lineStart.y()))),
@@ -75,7 +75,7 @@ void paintOnCanvas(QPointF shift, const QRect& plot, const MarkerLabelBox& b,
         lay(cache.glyph(true, b.colour, true, b.x + shift.x(), b.y + shift.y()));
     const QRectF tag = b.rect.translated(shift);
     canvas.fillRect(tag, tagBackground);
-    lay(cache.name(tag, b.text, b.colour));
+    lay(cache.name(index, tag, b.text, b.colour));
 }
 
 } // namespace
@@ -90,7 +90,7 @@ void paintMarkerTags(QPainter* painter, const QRect& plot, const QList<MarkerLab
         canvas->begin(QRectF(plot).translated(shift).toAlignedRect().adjusted(-1, -1, 1, 1));
         cache.takeTextSetting(painter);
         for (; next < boxes.size() && isMarker(boxes[next]); ++next)
-            paintOnCanvas(shift, plot, boxes[next], tagBackground, cache, *canvas);
+            paintOnCanvas(shift, plot, next, boxes[next], tagBackground, cache, *canvas);
         canvas->drawOn(painter);
     }
     for (; next < boxes.size(); ++next)

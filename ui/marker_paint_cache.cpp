@@ -20,8 +20,8 @@ constexpr int kGlyphHeight = 15;
 constexpr int kGlyphLeft = 8;
 constexpr int kAboveTop = 13;
 constexpr int kBelowTop = 1;
-// Every phase of the four triangles a theme shows (marker, selected, max, min), 4.4 MB.
-constexpr int kMaxGlyphs = 4 * kPhases * kPhases;
+// Triangle sets kept at most: every phase of the four a theme shows, a few MB.
+constexpr size_t kGlyphSets = 8;
 // Past this a position is not worth an image (and would not fit the keys).
 constexpr double kMaxPixel = 1e6;
 // Room around a name's tag in its image for glyphs reaching past the tag.
@@ -56,7 +56,8 @@ MarkerPaintCache::Inked MarkerPaintCache::inked(const QImage& image) {
         return {};
     // Four pixels wide at a time, as the canvas lays them fastest.
     const int width = (right - left + 4) & ~3;
-    return {image.copy(QRect(left, top, width, bottom - top + 1)), QPoint(left, top)};
+    return {CanvasImage::of(image.copy(QRect(left, top, width, bottom - top + 1))),
+            QPoint(left, top)};
 }
 
 QSizeF MarkerPaintCache::tagSize(const QFont& font, const QString& name) {
@@ -110,22 +111,34 @@ PlacedImage MarkerPaintCache::glyph(bool above, const QColor& colour, bool fille
     const double pixelY = std::floor(stepsY / kPhases);
     const int phaseX = int(stepsX - pixelX * kPhases);
     const int phaseY = int(stepsY - pixelY * kPhases);
-    const quint64 key = (quint64(colour.rgba()) << 32) | (quint64(above) << 13) |
-                        (quint64(filled) << 12) | (quint64(phaseY) << 6) | quint64(phaseX);
+    const QRgb rgba = colour.rgba();
+    auto set = std::find_if(glyphSets.begin(), glyphSets.end(), [&](const GlyphSet& g) {
+        return g.colour == rgba && g.above == above && g.filled == filled;
+    });
+    if (set == glyphSets.end()) {
+        // A theme shows four (marker, selected, max, min); more come only with new themes.
+        if (glyphSets.size() >= kGlyphSets)
+            glyphSets.clear();
+        glyphSets.push_back({rgba, above, filled, std::vector<Inked>(kPhases * kPhases),
+                             std::vector<bool>(kPhases * kPhases)});
+        set = glyphSets.end() - 1;
+    }
     const int top = above ? kAboveTop : kBelowTop;
-    auto it = glyphs.constFind(key);
-    if (it == glyphs.cend()) {
-        if (glyphs.size() >= kMaxGlyphs)
-            glyphs.clear();
+    const size_t phase = size_t(phaseY * kPhases + phaseX);
+    Inked& glyph = set->phases[phase];
+    if (!set->prepared[phase]) {
         QImage image = transparentImage(QSize(kGlyphWidth, kGlyphHeight));
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         drawMarkerGlyph(&p, above, colour, filled, kGlyphLeft + double(phaseX) / kPhases,
                         top + double(phaseY) / kPhases);
         p.end();
-        it = glyphs.insert(key, inked(image));
+        glyph = inked(image);
+        set->prepared[phase] = true;
     }
-    return {&it->image, QPoint(int(pixelX) - kGlyphLeft, int(pixelY) - top) + it->offset};
+    if (!glyph.image.pixels)
+        return {};
+    return {&glyph.image, QPoint(int(pixelX) - kGlyphLeft, int(pixelY) - top) + glyph.offset};
 }
 
 void MarkerPaintCache::takeTextSetting(const QPainter* painter) {
@@ -135,17 +148,18 @@ void MarkerPaintCache::takeTextSetting(const QPainter* painter) {
         painter->renderHints(), painter->layoutDirection()};
     if (setting == nameSetting)
         return;
-    names.clear();
-    nameImages = 0;
+    nameSlots.clear();
     nameSetting = setting;
     const QFontMetricsF fm(setting.font, device);
     nameAscent = fm.ascent();
     nameLineHeight = fm.ascent() + fm.descent();
 }
 
-PlacedImage MarkerPaintCache::name(const QRectF& rect, const QString& name, const QColor& colour) {
-    if (name.isEmpty() || !(std::abs(rect.x()) < kMaxPixel) || !(std::abs(rect.y()) < kMaxPixel) ||
-        !(rect.width() < kMaxPixel) || !(rect.height() < kMaxPixel))
+PlacedImage MarkerPaintCache::name(qsizetype index, const QRectF& rect, const QString& name,
+                                   const QColor& colour) {
+    if (index < 0 || name.isEmpty() || !(std::abs(rect.x()) < kMaxPixel) ||
+        !(std::abs(rect.y()) < kMaxPixel) || !(rect.width() < kMaxPixel) ||
+        !(rect.height() < kMaxPixel))
         return {};
     // The row the centred baseline is rounded to, counted from the tag's top pixel.
     const double pixelX = std::floor(rect.x());
@@ -153,11 +167,20 @@ PlacedImage MarkerPaintCache::name(const QRectF& rect, const QString& name, cons
     const double pixelY = std::floor(rect.y());
     const double baseline = rect.y() + (rect.height() - nameLineHeight) / 2 + nameAscent;
     const int baselineRow = int(std::floor(baseline + 0.5) - pixelY);
-    QList<NameImage>& images = names[name];
-    auto it = std::find_if(images.begin(), images.end(), [&](const NameImage& n) {
-        return n.colour == colour.rgba() && n.phaseX == phaseX && n.baselineRow == baselineRow;
+    if (size_t(index) >= nameSlots.size())
+        nameSlots.resize(size_t(index) + 1);
+    NameSlot& slot = nameSlots[size_t(index)];
+    if (slot.name != name) {
+        slot.name = name;
+        slot.count = 0;
+        slot.next = 0;
+    }
+    const QRgb rgba = colour.rgba();
+    const auto held = slot.images.begin() + slot.count;
+    auto it = std::find_if(slot.images.begin(), held, [&](const NameImage& n) {
+        return n.colour == rgba && n.phaseX == phaseX && n.baselineRow == baselineRow;
     });
-    if (it == images.end()) {
+    if (it == held) {
         const QSize size(int(std::ceil(rect.width())) + 1 + 2 * kNameMargin,
                          int(std::ceil(rect.height())) + 1 + 2 * kNameMargin);
         QImage image = transparentImage(size, nameSetting.dpi);
@@ -170,10 +193,13 @@ PlacedImage MarkerPaintCache::name(const QRectF& rect, const QString& name, cons
                           rect.height()),
                    Qt::AlignCenter, name);
         p.end();
-        images.append({colour.rgba(), phaseX, baselineRow, inked(image)});
-        ++nameImages;
-        it = images.end() - 1;
+        const int place = slot.count < int(slot.images.size()) ? slot.count++ : slot.next;
+        slot.next = (place + 1) % int(slot.images.size());
+        slot.images[size_t(place)] = {rgba, phaseX, baselineRow, inked(image)};
+        it = slot.images.begin() + place;
     }
+    if (!it->inked.image.pixels)
+        return {};
     return {&it->inked.image,
             QPoint(int(pixelX) - kNameMargin, int(pixelY) - kNameMargin) + it->inked.offset};
 }
@@ -182,9 +208,6 @@ void MarkerPaintCache::trim(int count) {
     const qsizetype most = 2 * qsizetype(count) + 64;
     if (sizes.size() > most)
         sizes.clear();
-    // A name has an image for each colour and each of the two rows its text can round to.
-    if (nameImages > 2 * most) {
-        names.clear();
-        nameImages = 0;
-    }
+    if (nameSlots.size() > size_t(std::max(count, 0)))
+        nameSlots.resize(size_t(std::max(count, 0)));
 }

@@ -13,10 +13,13 @@
 #include <QSizeF>
 #include <QString>
 
+#include <array>
+#include <vector>
+
 // A prepared image and the painter pixel its top left goes to; no image when there is
 // nothing to paint.
 struct PlacedImage {
-    const QImage* image = nullptr;
+    const CanvasImage* image = nullptr;
     QPoint topLeft;
 };
 
@@ -42,9 +45,12 @@ public:
     // the text setting taken, on a painter that is not moved. Text lies on whole pixel rows,
     // so one image serves every height of rect that puts it on the same row; across, a
     // marker keeps its place from frame to frame.
-    PlacedImage name(const QRectF& rect, const QString& name, const QColor& colour);
-    // Forgets every image and size once there are far more than count markers need, so
-    // names and positions of the past do not pile up.
+    // The images of a name are kept with the marker's place in the list, index, so that a
+    // frame finds them in one step.
+    PlacedImage name(qsizetype index, const QRectF& rect, const QString& name,
+                     const QColor& colour);
+    // Keeps name images for count markers, and forgets the tag sizes once there are far
+    // more than count markers need, so names of the past do not pile up.
     void trim(int count);
 
 private:
@@ -65,22 +71,38 @@ private:
     DotPattern dots;
     // A prepared image cut to its ink, and where that starts within the image drawn.
     struct Inked {
-        QImage image;
+        CanvasImage image;
         QPoint offset;
     };
     static Inked inked(const QImage& image);
 
-    QHash<quint64, Inked> glyphs;
+    // The triangles of one colour, direction and fill, one for each position within a
+    // pixel, prepared when first asked for.
+    struct GlyphSet {
+        QRgb colour = 0;
+        bool above = false;
+        bool filled = false;
+        std::vector<Inked> phases;
+        std::vector<bool> prepared;
+    };
+    std::vector<GlyphSet> glyphSets;
+
     TextSetting nameSetting;
     double nameAscent = 0;
     double nameLineHeight = 0;
-    // The images of one name, for each colour, place across within a pixel and row.
+    // The images of the name at one place of the marker list: for each colour, place across
+    // within a pixel and row, the newest few.
     struct NameImage {
         QRgb colour = 0;
         double phaseX = 0;
         int baselineRow = 0;
         Inked inked;
     };
-    QHash<QString, QList<NameImage>> names;
-    qsizetype nameImages = 0;
+    struct NameSlot {
+        QString name;
+        std::array<NameImage, 4> images;
+        int count = 0; // images held
+        int next = 0;  // the one to replace when all are held
+    };
+    std::vector<NameSlot> nameSlots;
 };

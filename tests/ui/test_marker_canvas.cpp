@@ -71,8 +71,8 @@ void TestMarkerCanvas::blendLaysSourceOver() {
 
     MarkerCanvas canvas;
     canvas.begin(QRect(QPoint(0, 0), area));
-    canvas.blend(ground, QPoint(0, 0)); // opaque: replaces the transparent start
-    canvas.blend(source, at);
+    canvas.blend(CanvasImage::of(ground), QPoint(0, 0)); // opaque: replaces the start
+    canvas.blend(CanvasImage::of(source), at);
     const QImage result = picture(canvas, area);
 
     for (int y = 0; y < area.height(); ++y)

@@ -31,7 +31,7 @@ QImage paint(const std::function<void(QPainter&)>& draw, double shift = 0) {
 // A prepared image where the cache places it, on an unmoved painter.
 void lay(QPainter& p, const PlacedImage& placed) {
     QVERIFY(placed.image);
-    p.drawImage(placed.topLeft, *placed.image);
+    p.drawImage(placed.topLeft, placed.image->image);
 }
 
 int largestDifference(const QImage& a, const QImage& b) {
@@ -76,7 +76,7 @@ void TestMarkerPaintCache::namesAsDrawText() {
         const auto text = [&](QPainter& p, const QRectF& r) {
             if (cached) {
                 cache.takeTextSetting(&p);
-                lay(p, cache.name(r.translated(shift, shift), name, p.pen().color()));
+                lay(p, cache.name(0, r.translated(shift, shift), name, p.pen().color()));
             } else
                 p.drawText(r, Qt::AlignCenter, name);
         };
