@@ -139,7 +139,6 @@ void MainWindow::refreshMarkers() {
     const LevelUnit unit = ui->spectrum->levelScale().unit;
     const bool relative = session.traces().normalizing();
     const double res = hasLevels(live) ? live.step() : 1.0;
-    const LevelUnit levelUnit = LevelUnit(unit);
 
     const QList<MarkerRow> rows = store.readouts(live);
     QList<MarkerLabel> labels;
@@ -147,7 +146,7 @@ void MainWindow::refreshMarkers() {
     for (int i = 0; i < rows.size(); ++i) {
         const MarkerRow& row = rows[i];
         labels.append(MarkerLabel{row.hz, row.level, row.name,
-                                  readoutTexts.line(row, res, levelUnit, relative),
+                                  readoutTexts.line(row, res, unit, relative),
                                   i == store.selected});
     }
     readoutTexts.trim(rows.size());

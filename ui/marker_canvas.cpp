@@ -173,7 +173,7 @@ void MarkerCanvas::begin(const QRect& newArea) {
     const QRect stale = used.translated(-area.topLeft()) & pixels.rect();
     area = newArea;
     used = QRect();
-    if (pixels.size() != area.size() || pixels.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (pixels.size() != area.size()) {
         pixels = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
         pixels.fill(0);
     } else {
@@ -185,13 +185,14 @@ void MarkerCanvas::begin(const QRect& newArea) {
 }
 
 void MarkerCanvas::dots(QPoint origin, const DotPattern& pattern, const QColor& colour) {
-    const QRect lit = pattern.bounds.translated(origin) & area;
+    const QRect placed = pattern.bounds.translated(origin);
+    const QRect lit = placed & area;
     if (lit.isEmpty())
         return;
     const quint32 source = premultiplied(colour);
     const bool opaque = (source >> 24) == 255;
     const auto light = [&](quint32& p) { p = opaque ? source : over(source, p); };
-    if (lit == pattern.bounds.translated(origin)) {
+    if (lit == placed) {
         // All inside, as nearly always: one address per dot and nothing to check.
         const qsizetype base =
             (origin.y() - area.top()) * stride + 4 * qsizetype(origin.x() - area.left());
@@ -209,12 +210,22 @@ void MarkerCanvas::dots(QPoint origin, const DotPattern& pattern, const QColor& 
 
 void MarkerCanvas::fillRect(const QRectF& rect, const QColor& colour) {
     const quint32 source = premultiplied(colour);
-    if (source == 0 || !rect.isValid() || !area.intersects(rect.toAlignedRect()))
+    const bool finite = std::isfinite(rect.x()) && std::isfinite(rect.y()) &&
+                        std::isfinite(rect.width()) && std::isfinite(rect.height());
+    if (source == 0 || !finite || !rect.isValid())
         return;
-    const int x0 = std::max(int(std::floor(rect.left())), area.left());
-    const int x1 = std::min(int(std::ceil(rect.right())) - 1, area.right());
-    const int y0 = std::max(int(std::floor(rect.top())), area.top());
-    const int y1 = std::min(int(std::ceil(rect.bottom())) - 1, area.bottom());
+    // Clamped to the area (or one past it) before they become whole numbers, so that no edge
+    // overflows one.
+    const auto first = [](double edge, int low, int high) {
+        return int(std::clamp(std::floor(edge), double(low), double(high) + 1));
+    };
+    const auto last = [](double edge, int low, int high) {
+        return int(std::clamp(std::ceil(edge) - 1, double(low) - 1, double(high)));
+    };
+    const int x0 = first(rect.left(), area.left(), area.right());
+    const int x1 = last(rect.right(), area.left(), area.right());
+    const int y0 = first(rect.top(), area.top(), area.bottom());
+    const int y1 = last(rect.bottom(), area.top(), area.bottom());
     if (x0 > x1 || y0 > y1)
         return;
     // Inside, pixels are covered whole; the edge columns and rows share theirs.

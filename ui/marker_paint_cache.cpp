@@ -60,16 +60,19 @@ MarkerPaintCache::Inked MarkerPaintCache::inked(const QImage& image) {
             QPoint(left, top)};
 }
 
+QSizeF markerTagSize(const QFontMetricsF& metrics, const QString& text) {
+    const QRectF br = metrics.boundingRect(text);
+    return QSizeF(br.width() + 6, br.height() + 2);
+}
+
 QSizeF MarkerPaintCache::tagSize(const QFont& font, const QString& name) {
     if (!(font == sizeFont)) {
         sizes.clear();
         sizeFont = font;
     }
     auto it = sizes.constFind(name);
-    if (it == sizes.cend()) {
-        const QRectF br = QFontMetricsF(font).boundingRect(name);
-        it = sizes.insert(name, QSizeF(br.width() + 6, br.height() + 2));
-    }
+    if (it == sizes.cend())
+        it = sizes.insert(name, markerTagSize(QFontMetricsF(font), name));
     return *it;
 }
 
@@ -119,14 +122,14 @@ PlacedImage MarkerPaintCache::glyph(bool above, const QColor& colour, bool fille
         // A theme shows four (marker, selected, max, min); more come only with new themes.
         if (glyphSets.size() >= kGlyphSets)
             glyphSets.clear();
-        glyphSets.push_back({rgba, above, filled, std::vector<Inked>(kPhases * kPhases),
-                             std::vector<bool>(kPhases * kPhases)});
+        glyphSets.push_back(
+            {rgba, above, filled, std::vector<std::optional<Inked>>(kPhases * kPhases)});
         set = glyphSets.end() - 1;
     }
     const int top = above ? kAboveTop : kBelowTop;
     const size_t phase = size_t(phaseY * kPhases + phaseX);
-    Inked& glyph = set->phases[phase];
-    if (!set->prepared[phase]) {
+    std::optional<Inked>& glyph = set->phases[phase];
+    if (!glyph) {
         QImage image = transparentImage(QSize(kGlyphWidth, kGlyphHeight));
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -134,11 +137,10 @@ PlacedImage MarkerPaintCache::glyph(bool above, const QColor& colour, bool fille
                         top + double(phaseY) / kPhases);
         p.end();
         glyph = inked(image);
-        set->prepared[phase] = true;
     }
-    if (!glyph.image.pixels)
+    if (!glyph->image.pixels)
         return {};
-    return {&glyph.image, QPoint(int(pixelX) - kGlyphLeft, int(pixelY) - top) + glyph.offset};
+    return {&glyph->image, QPoint(int(pixelX) - kGlyphLeft, int(pixelY) - top) + glyph->offset};
 }
 
 void MarkerPaintCache::takeTextSetting(const QPainter* painter) {

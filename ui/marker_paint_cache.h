@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // A prepared image and the painter pixel its top left goes to; no image when there is
@@ -23,14 +25,17 @@ struct PlacedImage {
     QPoint topLeft;
 };
 
+// Size of a tag around text: the text's bounding rectangle grown by 3 left and right and by 1
+// above and below.
+QSizeF markerTagSize(const QFontMetricsF& metrics, const QString& text);
+
 // What the marker canvas paints on every frame, prepared once: laying out and rasterising a
 // tag name or a small triangle costs far more than copying its pixels, and with a thousand
 // markers these were most of each frame's work. The images are premultiplied, on a
 // transparent ground.
 class MarkerPaintCache {
 public:
-    // Size of a name's tag in font: its bounding rectangle grown by 3 left and right and by 1
-    // above and below.
+    // markerTagSize of a name in font, measured once.
     QSizeF tagSize(const QFont& font, const QString& name);
     // All in device pixels. The pixels that a dotted pen 1 pixel wide lights without
     // antialiasing on a line from start straight down by length, relative to start's pixel.
@@ -44,9 +49,8 @@ public:
     // name centred in rect as drawText (rect, Qt::AlignCenter, name) paints it in colour, in
     // the text setting taken, on a painter that is not moved. Text lies on whole pixel rows,
     // so one image serves every height of rect that puts it on the same row; across, a
-    // marker keeps its place from frame to frame.
-    // The images of a name are kept with the marker's place in the list, index, so that a
-    // frame finds them in one step.
+    // marker keeps its place from frame to frame. The images are kept with the marker's
+    // place in the list, index, so that a frame finds them in one step.
     PlacedImage name(qsizetype index, const QRectF& rect, const QString& name,
                      const QColor& colour);
     // Keeps name images for count markers, and forgets the tag sizes once there are far
@@ -82,8 +86,7 @@ private:
         QRgb colour = 0;
         bool above = false;
         bool filled = false;
-        std::vector<Inked> phases;
-        std::vector<bool> prepared;
+        std::vector<std::optional<Inked>> phases;
     };
     std::vector<GlyphSet> glyphSets;
 

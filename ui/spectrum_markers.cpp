@@ -17,12 +17,6 @@ constexpr double kHitDistance = 6;
 constexpr double kTagGap = 13;       // between the marker point and its tag
 constexpr double kTopClearance = 14; // a marker point never sits higher below the plot top
 
-// The text's bounding rectangle grown by 3 left and right and 1 above and below.
-QSizeF tagSize(const QFontMetricsF& fm, const QString& text) {
-    const QRectF br = fm.boundingRect(text);
-    return QSizeF(br.width() + 6, br.height() + 2);
-}
-
 // Moves a tag into the plot rectangle, right and bottom edges first.
 QRectF keepInside(QRectF tag, const QRect& r) {
     if (tag.left() > r.right() - tag.width())
@@ -107,7 +101,7 @@ QList<MarkerLabelBox> SpectrumView::markerLabels() const {
         const QString text = QStringLiteral("%1 %2 %3")
                                  .arg(max ? QStringLiteral("max") : QStringLiteral("min"),
                                       formatFrequency(p.hz, resolution), formatLevel(p.level));
-        const QSizeF size = tagSize(fm, text);
+        const QSizeF size = markerTagSize(fm, text);
         const double top = max ? y - kTagGap - size.height() : y + kTagGap;
         const QRectF tag(x - size.width() / 2, top, size.width(), size.height());
         boxes.append({text, keepInside(tag, r), theme.live, x, y,

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -96,6 +97,11 @@ void TestMarkerCanvas::fillRectSharesEdges() {
     MarkerCanvas canvas;
     canvas.begin(QRect(QPoint(0, 0), area));
     canvas.fillRect(QRectF(QPointF(2.25, 1.5), QPointF(12.75, 4.0)), colour);
+    // Far outside, or without end: nothing, and no edge overflows a whole number.
+    const double huge = 1e300;
+    const double endless = std::numeric_limits<double>::infinity();
+    canvas.fillRect(QRectF(huge, 1, huge, 2), colour);
+    canvas.fillRect(QRectF(QPointF(-endless, -huge), QPointF(-huge, endless)), colour);
     const QImage result = picture(canvas, area);
 
     for (int y = 0; y < area.height(); ++y)
