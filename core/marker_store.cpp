@@ -4,6 +4,7 @@
 #include <QStringTokenizer>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 void MarkerStore::add(double hz) {
@@ -96,11 +97,25 @@ std::optional<MarkerRow> readReference(const MarkerStore& store, const Trace& tr
     return reference;
 }
 
+// "7" or "D7": written straight into one string, as every frame names every marker.
+QString markerName(int number, bool delta) {
+    char16_t text[12];
+    char16_t* const end = text + std::size(text);
+    char16_t* first = end;
+    do {
+        *--first = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    if (delta)
+        *--first = u'D';
+    return QString(reinterpret_cast<const QChar*>(first), end - first);
+}
+
 // Row of marker m, the i-th, against the reference read on the same trace.
 MarkerRow rowOf(const Marker& m, int i, const Trace& trace,
                 const std::optional<MarkerRow>& reference) {
     MarkerRow row;
-    row.name = (m.delta ? QStringLiteral("D") : QString()) + QString::number(i + 1);
+    row.name = markerName(i + 1, m.delta);
     row.hz = m.hz;
     readOn(trace, row);
     if (m.delta && reference) {

@@ -132,6 +132,8 @@ void MainWindow::connectViewAndSession() {
             [this] { saveImage(QStringLiteral("clipboard:")); });
     connect(ui->spectrum, &SpectrumView::stopRequested, this,
             [this] { session.setScan(ScanMode::Off); });
+    // The readout box may have been switched on: its lines are made from now on.
+    connect(ui->spectrum, &SpectrumView::viewChanged, this, &MainWindow::refreshMarkers);
     createShortcuts();
 
     connect(&session, &Session::connected, this, &MainWindow::onConnected);

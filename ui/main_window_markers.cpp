@@ -141,12 +141,14 @@ void MainWindow::refreshMarkers() {
     const double res = hasLevels(live) ? live.step() : 1.0;
 
     const QList<MarkerRow> rows = store.readouts(live);
+    // A thousand readout lines a frame are not worth making for a box that is not shown.
+    const bool readout = ui->spectrum->readoutShown();
     QList<MarkerLabel> labels;
     labels.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const MarkerRow& row = rows[i];
         labels.append(MarkerLabel{row.hz, row.level, row.name,
-                                  readoutTexts.line(row, res, unit, relative),
+                                  readout ? readoutTexts.line(row, res, unit, relative) : QString(),
                                   i == store.selected});
     }
     readoutTexts.trim(rows.size());
@@ -154,6 +156,8 @@ void MainWindow::refreshMarkers() {
     markerModel->setMarkers(rows, unit, relative, res);
 
     QItemSelectionModel* selection = ui->markerTable->selectionModel();
+    const QItemSelection selectedBefore = selection->selection();
+    const QModelIndex currentBefore = selection->currentIndex();
     {
         const QSignalBlocker blocker(selection);
         if (store.selected < 0)
@@ -164,7 +168,8 @@ void MainWindow::refreshMarkers() {
                                            QItemSelectionModel::Rows);
     }
     // The view repaints the rows whose selection changed only on its own signals.
-    ui->markerTable->viewport()->update();
+    if (selection->selection() != selectedBefore || selection->currentIndex() != currentBefore)
+        ui->markerTable->viewport()->update();
 
     const bool selected = store.selected >= 0;
     ui->peakMarkerButton->setEnabled(selected);

@@ -10,7 +10,7 @@ struct MarkerLabel {
     double hz = 0;
     double level = 0; // dBm, or dB when normalized; NaN when the marker has no level
     QString name;     // "1", "2", ... or "D" + number for a delta marker
-    QString text;     // readout line shown in the readout box
+    QString text;     // readout line, made only while the readout box shows
     bool selected = false;
 };
 

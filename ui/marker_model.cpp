@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 MarkerModel::MarkerModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -99,6 +101,34 @@ Qt::ItemFlags MarkerModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+namespace {
+
+bool sameValue(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether the cell of column may show another text for is than for was; settingsChanged when
+// the unit, the relative levels or the resolution changed.
+bool textMayDiffer(int column, const MarkerRow& was, const MarkerRow& is, bool settingsChanged) {
+    switch (column) {
+    case MarkerModel::NameColumn:
+        return was.name != is.name;
+    case MarkerModel::FrequencyColumn:
+        return settingsChanged || !sameValue(was.hz, is.hz);
+    case MarkerModel::LevelColumn:
+        return settingsChanged || !sameValue(was.level, is.level);
+    case MarkerModel::DeltaHzColumn:
+        return settingsChanged || !sameValue(was.deltaHz, is.deltaHz) ||
+               std::isnan(was.deltaLevel) != std::isnan(is.deltaLevel);
+    case MarkerModel::DeltaLevelColumn:
+        return !sameValue(was.deltaLevel, is.deltaLevel);
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 void MarkerModel::setMarkers(const QList<MarkerRow>& newRows, LevelUnit newUnit, bool newRelative,
                              double newResolution) {
     // NaN would make every frequency text meaningless; the resolution is at least 1 Hz.
@@ -115,11 +145,26 @@ void MarkerModel::setMarkers(const QList<MarkerRow>& newRows, LevelUnit newUnit,
         endResetModel();
         return;
     }
-    rows = newRows;
+    const bool settingsChanged =
+        newUnit != unit || newRelative != relative || !sameValue(res, resolution);
+    const QList<MarkerRow> old = std::exchange(rows, newRows);
     unit = newUnit;
     relative = newRelative;
     resolution = res;
-    if (!rows.isEmpty())
-        emit dataChanged(index(0, 0), index(int(rows.size()) - 1, kColumnCount - 1),
-                         {Qt::DisplayRole});
+    // Each column tells the rows between the first and the last whose text may have changed,
+    // so that the table repaints those cells only: names and frequencies mostly stay while
+    // the levels move with every sweep.
+    for (int column = 0; column < kColumnCount; ++column) {
+        int first = -1;
+        int last = -1;
+        for (int r = 0; r < rows.size(); ++r) {
+            if (textMayDiffer(column, old[r], rows[r], settingsChanged)) {
+                if (first < 0)
+                    first = r;
+                last = r;
+            }
+        }
+        if (first >= 0)
+            emit dataChanged(index(first, column), index(last, column), {Qt::DisplayRole});
+    }
 }

@@ -32,7 +32,8 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Replaces the rows; a changed row count resets the model, otherwise the cells change.
+    // Replaces the rows; a changed row count resets the model, otherwise each column tells the
+    // span of rows whose cells changed.
     void setMarkers(const QList<MarkerRow>& rows, LevelUnit unit, bool relative, double resolution);
 
     const QList<MarkerRow>& markerRows() const { return rows; }

@@ -65,15 +65,19 @@ QSizeF markerTagSize(const QFontMetricsF& metrics, const QString& text) {
     return QSizeF(br.width() + 6, br.height() + 2);
 }
 
-QSizeF MarkerPaintCache::tagSize(const QFont& font, const QString& name) {
+QSizeF MarkerPaintCache::tagSize(qsizetype index, const QFont& font, const QString& name) {
     if (!(font == sizeFont)) {
-        sizes.clear();
+        sizeSlots.clear();
         sizeFont = font;
     }
-    auto it = sizes.constFind(name);
-    if (it == sizes.cend())
-        it = sizes.insert(name, markerTagSize(QFontMetricsF(font), name));
-    return *it;
+    if (index < 0)
+        return markerTagSize(QFontMetricsF(font), name);
+    if (size_t(index) >= sizeSlots.size())
+        sizeSlots.resize(size_t(index) + 1);
+    SizeSlot& slot = sizeSlots[size_t(index)];
+    if (!slot.measured || slot.name != name)
+        slot = {name, markerTagSize(QFontMetricsF(font), name), true};
+    return slot.size;
 }
 
 const DotPattern& MarkerPaintCache::dottedLine(QPointF start, double length) {
@@ -207,9 +211,9 @@ PlacedImage MarkerPaintCache::name(qsizetype index, const QRectF& rect, const QS
 }
 
 void MarkerPaintCache::trim(int count) {
-    const qsizetype most = 2 * qsizetype(count) + 64;
-    if (sizes.size() > most)
-        sizes.clear();
-    if (nameSlots.size() > size_t(std::max(count, 0)))
-        nameSlots.resize(size_t(std::max(count, 0)));
+    const size_t kept = size_t(std::max(count, 0));
+    if (sizeSlots.size() > kept)
+        sizeSlots.resize(kept);
+    if (nameSlots.size() > kept)
+        nameSlots.resize(kept);
 }

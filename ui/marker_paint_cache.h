@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -35,8 +34,9 @@ QSizeF markerTagSize(const QFontMetricsF& metrics, const QString& text);
 // transparent ground.
 class MarkerPaintCache {
 public:
-    // markerTagSize of a name in font, measured once.
-    QSizeF tagSize(const QFont& font, const QString& name);
+    // markerTagSize of the name of the marker at index in the list, in font; measured again
+    // only when the name at that place or the font changes.
+    QSizeF tagSize(qsizetype index, const QFont& font, const QString& name);
     // All in device pixels. The pixels that a dotted pen 1 pixel wide lights without
     // antialiasing on a line from start straight down by length, relative to start's pixel.
     const DotPattern& dottedLine(QPointF start, double length);
@@ -53,8 +53,7 @@ public:
     // place in the list, index, so that a frame finds them in one step.
     PlacedImage name(qsizetype index, const QRectF& rect, const QString& name,
                      const QColor& colour);
-    // Keeps name images for count markers, and forgets the tag sizes once there are far
-    // more than count markers need, so names of the past do not pile up.
+    // Keeps tag sizes and name images for count markers, so names of the past do not pile up.
     void trim(int count);
 
 private:
@@ -68,8 +67,13 @@ private:
         }
     };
 
+    struct SizeSlot {
+        QString name;
+        QSizeF size;
+        bool measured = false;
+    };
     QFont sizeFont;
-    QHash<QString, QSizeF> sizes;
+    std::vector<SizeSlot> sizeSlots;
     QPointF dotPhase{-1, -1};
     double dotLength = -1;
     DotPattern dots;

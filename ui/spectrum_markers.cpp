@@ -67,7 +67,8 @@ QList<MarkerLabelBox> SpectrumView::markerLabels() const {
     const QFontMetricsF fm(font());
 
     if (view.showMarkers) {
-        for (const MarkerLabel& m : markers) {
+        for (qsizetype i = 0; i < markers.size(); ++i) {
+            const MarkerLabel& m = markers[i];
             const double x = xAxis->coordToPixel(m.hz);
             if (!std::isfinite(x) || x < r.left() || x > r.right())
                 continue;
@@ -76,7 +77,7 @@ QList<MarkerLabelBox> SpectrumView::markerLabels() const {
             double y = r.top() + kTopClearance;
             if (hasLevel)
                 y = py > r.bottom() ? r.bottom() : std::max(py, r.top() + kTopClearance);
-            const QSizeF size = markerPaint.tagSize(font(), m.name);
+            const QSizeF size = markerPaint.tagSize(i, font(), m.name);
             const QRectF tag(x - size.width() / 2, y - kTagGap - size.height(), size.width(),
                              size.height());
             boxes.append({m.name, keepInside(tag, r), m.selected ? theme.selected : theme.marker, x,
@@ -153,7 +154,7 @@ int SpectrumView::markerAt(double x) const {
 }
 
 QRect SpectrumView::readoutRect() const {
-    if (!view.markerText || !view.showMarkers || markers.isEmpty())
+    if (!readoutShown() || markers.isEmpty())
         return QRect();
     const QFontMetrics fm(font());
     // Asked for by every paint and hover placement; the texts change only with the markers.

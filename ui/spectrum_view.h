@@ -90,6 +90,9 @@ public:
     void drawMarkers(QCPPainter* painter);
     int markerAt(double x) const;
     QRect readoutRect() const;
+    // Whether the readout box of the markers shows; their readout lines are wanted only then.
+    // A change of it is told by viewChanged.
+    bool readoutShown() const { return view.markerText && view.showMarkers; }
     bool overlapsMarkerText(const QRectF& r) const;
     bool hoverCoversMarkers() const;
     // The refined maximum or minimum of the live trace; NaN, NaN while it is hidden.

@@ -4,6 +4,7 @@
 #include "ui/spectrum_view.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -219,6 +220,13 @@ void TestWindowMarkers::deltaMarker() {
     QCOMPARE(cell(1, 3), QString("+50 kHz"));
     QCOMPARE(cell(1, 4), QString("-12.5 dB"));
     QCOMPARE(cell(0, 3), QString());
+    // The readout lines are made while the box shows, from the moment it is switched on.
+    QVERIFY(spectrum()->markerList()[1].text.isEmpty());
+    QObject menu;
+    for (QAction* action : spectrum()->buildContextMenu(plotPoint(kStart), &menu))
+        if (action->text() == "Marker readout on graph")
+            action->trigger();
+    QVERIFY(spectrum()->readoutShown());
     const QList<MarkerLabel> labels = spectrum()->markerList();
     QCOMPARE(labels[1].name, QString("D2"));
     QCOMPARE(labels[1].text, QString("D2: +50 kHz  -12.5 dB"));

@@ -5,6 +5,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -29,6 +31,10 @@ QStringList displayRow(const MarkerModel& model, int r) {
     return texts;
 }
 
+// A reference, an absolute marker and a delta marker.
+const QList<MarkerRow> kChangeRows{row("1", 1e6, -50), row("2", 2e6, -40),
+                                   row("D3", 3e6, -42, 1e6, 8)};
+
 } // namespace
 
 class TestMarkerModel : public QObject {
@@ -41,6 +47,8 @@ private slots:
     void editFrequency_data();
     void editFrequency();
     void refreshKeepsCurrentRow();
+    void changesAreNarrow_data();
+    void changesAreNarrow();
     void modelContract();
 };
 
@@ -190,8 +198,8 @@ void TestMarkerModel::refreshKeepsCurrentRow() {
     model.setMarkers(moved, LevelUnit::Dbm, false, 1);
     QCOMPARE(reset.size(), 1);
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed[0][0].value<QModelIndex>(), model.index(0, 0));
-    QCOMPARE(changed[0][1].value<QModelIndex>(), model.index(2, 4));
+    QCOMPARE(changed[0][0].value<QModelIndex>(), model.index(1, 2));
+    QCOMPARE(changed[0][1].value<QModelIndex>(), model.index(1, 2));
     QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{Qt::DisplayRole});
     QCOMPARE(table.currentIndex().row(), 1);
     QCOMPARE(model.data(model.index(1, 2)).toString(), QString("-20.0 dBm"));
@@ -200,6 +208,72 @@ void TestMarkerModel::refreshKeepsCurrentRow() {
     QCOMPARE(reset.size(), 2);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(model.rowCount(), 2);
+}
+
+void TestMarkerModel::changesAreNarrow_data() {
+    QTest::addColumn<QList<MarkerRow>>("next");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("resolution");
+    // Each announced span as a rectangle of columns (x) and rows (y).
+    QTest::addColumn<QList<QRect>>("spans");
+    const QList<MarkerRow> rows = kChangeRows;
+    const auto with = [&](const std::function<void(QList<MarkerRow>&)>& change) {
+        QList<MarkerRow> next = rows;
+        change(next);
+        return next;
+    };
+    const auto column = [](int c, int first, int last) {
+        return QRect(QPoint(c, first), QPoint(c, last));
+    };
+    const int dbm = int(LevelUnit::Dbm);
+    QTest::newRow("nothing") << rows << dbm << 1.0 << QList<QRect>{};
+    QTest::newRow("one level") << with([](auto& r) { r[1].level = -41; }) << dbm << 1.0
+                               << QList<QRect>{column(2, 1, 1)};
+    QTest::newRow("levels apart") << with([](auto& r) {
+        r[0].level = -51;
+        r[2].deltaLevel = 9;
+    }) << dbm << 1.0 << QList<QRect>{column(2, 0, 0), column(4, 2, 2)};
+    QTest::newRow("reference moved") << with([](auto& r) {
+        r[2].deltaHz = 2e6;
+        r[2].deltaLevel = 11;
+    }) << dbm << 1.0 << QList<QRect>{column(3, 2, 2), column(4, 2, 2)};
+    QTest::newRow("made a delta marker") << with([](auto& r) {
+        r[1].name = "D2";
+        r[1].deltaHz = 1e6;
+        r[1].deltaLevel = 10;
+    }) << dbm << 1.0 << QList<QRect>{column(0, 1, 1), column(3, 1, 1), column(4, 1, 1)};
+    const QList<QRect> settingColumns{column(1, 0, 2), column(2, 0, 2), column(3, 0, 2)};
+    QTest::newRow("unit") << rows << int(LevelUnit::Dbw) << 1.0 << settingColumns;
+    QTest::newRow("resolution") << rows << dbm << 1e3 << settingColumns;
+}
+
+void TestMarkerModel::changesAreNarrow() {
+    QFETCH(QList<MarkerRow>, next);
+    QFETCH(int, unit);
+    QFETCH(double, resolution);
+    QFETCH(QList<QRect>, spans);
+    MarkerModel model;
+    model.setMarkers(kChangeRows, LevelUnit::Dbm, false, 1);
+    QList<QStringList> before;
+    for (int r = 0; r < model.rowCount(); ++r)
+        before << displayRow(model, r);
+    QSignalSpy changed(&model, &MarkerModel::dataChanged);
+
+    model.setMarkers(next, LevelUnit(unit), false, resolution);
+    QList<QRect> told;
+    for (const QList<QVariant>& signal : changed) {
+        const auto from = signal[0].value<QModelIndex>();
+        const auto to = signal[1].value<QModelIndex>();
+        told << QRect(QPoint(from.column(), from.row()), QPoint(to.column(), to.row()));
+    }
+    QCOMPARE(told, spans);
+    // No cell shows another text without being told.
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (displayRow(model, r)[c] != before[r][c])
+                QVERIFY2(std::any_of(told.cbegin(), told.cend(),
+                                     [&](const QRect& span) { return span.contains(c, r); }),
+                         qPrintable(QString("cell %1, %2").arg(r).arg(c)));
 }
 
 void TestMarkerModel::modelContract() {

@@ -131,6 +131,16 @@ private slots:
                                                  << t << "D2" << 510.0 << kNaN << 210.0 << kNaN;
         QTest::newRow("only delta markers") << QList<Marker>{{100, true}, {200, true}} << 1 << t
                                             << "D2" << 200.0 << -20.0 << 0.0 << kNaN;
+        // Numbers of several digits: every marker at 200 Hz, the last of them a delta marker.
+        for (const int count : {10, 1000}) {
+            QList<Marker> many(count, Marker{200, false});
+            many.last().delta = true;
+            QTest::addRow("marker %d of %d", count, count)
+                << many << count - 1 << t << "D" + QString::number(count) << 200.0 << -20.0 << 0.0
+                << 0.0;
+        }
+        QTest::newRow("absolute marker 10") << QList<Marker>(10, Marker{300, false}) << 9 << t
+                                            << "10" << 300.0 << kNaN << 0.0 << kNaN;
     }
     void readout() {
         QFETCH(QList<Marker>, markers);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -107,9 +108,12 @@ void TestMarkerPaintCache::tagSizeFollowsTheFont() {
     for (const int pointSize : {9, 14, 9}) {
         QFont font;
         font.setPointSize(pointSize);
-        for (const QString& name : {QStringLiteral("1"), QStringLiteral("D1000")}) {
+        // A place in the list whose name changes, and one whose name stays.
+        const std::pair<int, QString> asked[] = {
+            {0, "1"}, {0, "D1000"}, {1, "D1000"}, {0, "1"}, {1, "D1000"}};
+        for (const auto& [index, name] : asked) {
             const QRectF br = QFontMetricsF(font).boundingRect(name);
-            QCOMPARE(cache.tagSize(font, name), QSizeF(br.width() + 6, br.height() + 2));
+            QCOMPARE(cache.tagSize(index, font, name), QSizeF(br.width() + 6, br.height() + 2));
         }
     }
 }
