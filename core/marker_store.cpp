@@ -97,9 +97,9 @@ std::optional<MarkerRow> readReference(const MarkerStore& store, const Trace& tr
     return reference;
 }
 
-// "7" or "D7": written straight into one string, as every frame names every marker.
-QString markerName(int number, bool delta) {
-    char16_t text[12];
+// "7" or "D7", written into text; the name's characters end where text ends.
+using NameText = char16_t[12];
+QStringView writeName(int number, bool delta, NameText& text) {
     char16_t* const end = text + std::size(text);
     char16_t* first = end;
     do {
@@ -108,14 +108,17 @@ QString markerName(int number, bool delta) {
     } while (number > 0);
     if (delta)
         *--first = u'D';
-    return QString(reinterpret_cast<const QChar*>(first), end - first);
+    return QStringView(first, end - first);
 }
 
-// Row of marker m, the i-th, against the reference read on the same trace.
+// Row of marker m, the i-th, against the reference read on the same trace. The name is taken
+// from earlier, the same place's row of an earlier frame, where that bears it.
 MarkerRow rowOf(const Marker& m, int i, const Trace& trace,
-                const std::optional<MarkerRow>& reference) {
+                const std::optional<MarkerRow>& reference, const MarkerRow* earlier) {
     MarkerRow row;
-    row.name = markerName(i + 1, m.delta);
+    NameText text;
+    const QStringView name = writeName(i + 1, m.delta, text);
+    row.name = earlier && earlier->name == name ? earlier->name : name.toString();
     row.hz = m.hz;
     readOn(trace, row);
     if (m.delta && reference) {
@@ -131,14 +134,15 @@ MarkerRow MarkerStore::readout(int i, const Trace& trace) const {
     if (i < 0 || i >= markers.size())
         return MarkerRow();
     const Marker& m = markers[i];
-    return rowOf(m, i, trace, m.delta ? readReference(*this, trace) : std::nullopt);
+    return rowOf(m, i, trace, m.delta ? readReference(*this, trace) : std::nullopt, nullptr);
 }
 
-QList<MarkerRow> MarkerStore::readouts(const Trace& trace) const {
+QList<MarkerRow> MarkerStore::readouts(const Trace& trace, const QList<MarkerRow>& earlier) const {
     const std::optional<MarkerRow> reference = readReference(*this, trace);
     QList<MarkerRow> rows;
     rows.reserve(markers.size());
     for (int i = 0; i < markers.size(); ++i)
-        rows.append(rowOf(markers[i], i, trace, reference));
+        rows.append(
+            rowOf(markers[i], i, trace, reference, i < earlier.size() ? &earlier[i] : nullptr));
     return rows;
 }

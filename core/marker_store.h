@@ -49,8 +49,10 @@ struct MarkerStore {
 
     // Row of marker i (a valid index) read on trace.
     MarkerRow readout(int i, const Trace& trace) const;
-    // The rows of all markers, with the reference found and read once for all.
-    QList<MarkerRow> readouts(const Trace& trace) const;
+    // The rows of all markers, with the reference found and read once for all. Names are
+    // shared with the rows of earlier (the rows of an earlier frame) where they match, so that
+    // frame after frame no name is made again.
+    QList<MarkerRow> readouts(const Trace& trace, const QList<MarkerRow>& earlier = {}) const;
 
     // Index of the reference marker, -1 when every marker is a delta marker.
     int referenceIndex() const;

@@ -140,7 +140,7 @@ void MainWindow::refreshMarkers() {
     const bool relative = session.traces().normalizing();
     const double res = hasLevels(live) ? live.step() : 1.0;
 
-    const QList<MarkerRow> rows = store.readouts(live);
+    const QList<MarkerRow> rows = store.readouts(live, markerModel->markerRows());
     // A thousand readout lines a frame are not worth making for a box that is not shown.
     const bool readout = ui->spectrum->readoutShown();
     QList<MarkerLabel> labels;

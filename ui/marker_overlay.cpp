@@ -78,21 +78,39 @@ void paintOnCanvas(QPointF shift, const QRect& plot, qsizetype index, const Mark
     lay(cache.name(index, tag, b.text, b.colour));
 }
 
+// b moved onto whole device pixels: the tag's edges, and the triangle's point to a pixel row
+// and, for a marker, to its line's column. The tags come out crisp, and on the canvas every
+// marker is painted from one prepared triangle and name image.
+MarkerLabelBox onDevicePixels(MarkerLabelBox b, const QTransform& t) {
+    if (t.type() > QTransform::TxScale || !t.isInvertible())
+        return b;
+    const QTransform back = t.inverted();
+    const QRectF tag = t.mapRect(b.rect);
+    b.rect = back.mapRect(QRectF(QPointF(std::round(tag.left()), std::round(tag.top())),
+                                 QPointF(std::round(tag.right()), std::round(tag.bottom()))));
+    const QPointF point = t.map(QPointF(b.x, b.y));
+    const QPointF snapped = back.map(QPointF(std::round(point.x()), std::round(point.y())));
+    b.x = isMarker(b) ? std::floor(b.x) : snapped.x();
+    b.y = snapped.y();
+    return b;
+}
+
 } // namespace
 
 void paintMarkerTags(QPainter* painter, const QRect& plot, const QList<MarkerLabelBox>& boxes,
                      const QColor& tagBackground, MarkerPaintCache& cache, MarkerCanvas* canvas) {
+    const QTransform t = painter->deviceTransform();
     qsizetype next = 0;
     if (canvas) {
-        const QTransform& t = painter->deviceTransform();
         // A pixel more all round: the painter's clip, not the canvas, bounds what shows.
         const QPointF shift(t.dx(), t.dy());
         canvas->begin(QRectF(plot).translated(shift).toAlignedRect().adjusted(-1, -1, 1, 1));
         cache.takeTextSetting(painter);
         for (; next < boxes.size() && isMarker(boxes[next]); ++next)
-            paintOnCanvas(shift, plot, next, boxes[next], tagBackground, cache, *canvas);
+            paintOnCanvas(shift, plot, next, onDevicePixels(boxes[next], t), tagBackground, cache,
+                          *canvas);
         canvas->drawOn(painter);
     }
     for (; next < boxes.size(); ++next)
-        paintWithPainter(painter, plot, boxes[next], tagBackground);
+        paintWithPainter(painter, plot, onDevicePixels(boxes[next], t), tagBackground);
 }

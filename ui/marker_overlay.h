@@ -34,5 +34,6 @@ void drawMarkerGlyph(QPainter* painter, bool above, const QColor& colour, bool f
 // the plot's height, the triangles, the tag's ground and its text. With a canvas (for a
 // painter that MarkerCanvas::canStandIn for) the markers are painted on it and it is drawn
 // once; the max and min tags, and everything without a canvas, the painter draws itself.
+// Tags and triangles are put on whole device pixels first.
 void paintMarkerTags(QPainter* painter, const QRect& plot, const QList<MarkerLabelBox>& boxes,
                      const QColor& tagBackground, MarkerPaintCache& cache, MarkerCanvas* canvas);

@@ -162,6 +162,24 @@ private slots:
         QVERIFY(s.readout(int(markers.size()), trace).name.isEmpty()); // no such marker
     }
 
+    void namesComeFromTheEarlierRows() {
+        const Trace t = makeTrace(100, 500, {-10, -20, kNaN, -40, -50});
+        MarkerStore s = storeOf({{100, false}, {200, true}, {300, false}});
+        const QList<MarkerRow> earlier = s.readouts(t);
+        s.setDelta(0, true);
+        s.add(400);
+        const QList<MarkerRow> rows = s.readouts(t, earlier);
+        QStringList names;
+        for (const MarkerRow& row : rows)
+            names << row.name;
+        QCOMPARE(names, QStringList({"D1", "D2", "3", "4"}));
+        // A name that stays is the earlier string itself; one that changed is new.
+        QCOMPARE(rows[1].name.constData(), earlier[1].name.constData());
+        QCOMPARE(rows[2].name.constData(), earlier[2].name.constData());
+        QVERIFY(rows[0].name.constData() != earlier[0].name.constData());
+        QCOMPARE(rows[3].level, -40.0);
+    }
+
     void peak_data() {
         QTest::addColumn<Trace>("trace");
         QTest::addColumn<bool>("max");

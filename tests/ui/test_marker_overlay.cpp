@@ -1,6 +1,8 @@
 #include "image_difference.h"
 #include "spectrum_fixture.h"
+#include "ui/marker_canvas.h"
 #include "ui/marker_overlay.h"
+#include "ui/marker_paint_cache.h"
 
 #include <QPicture>
 #include <QPixmap>
@@ -56,6 +58,8 @@ private slots:
     void markerLineOnWholePixels();
     void canvasPaintsAsThePainter_data();
     void canvasPaintsAsThePainter();
+    void tagsOnWholePixels_data();
+    void tagsOnWholePixels();
     void canvasStandsInForPixelPainters_data();
     void canvasStandsInForPixelPainters();
     void hoverAvoidsMarkerTexts();
@@ -349,6 +353,45 @@ void TestMarkerOverlay::canvasPaintsAsThePainter() {
     const auto [past, largest] = imageDifference(paint(true), painted, 10);
     QVERIFY2(past == 0,
              qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(past).arg(largest)));
+}
+
+void TestMarkerOverlay::tagsOnWholePixels_data() {
+    QTest::addColumn<bool>("onCanvas");
+    QTest::newRow("canvas") << true;
+    QTest::newRow("painter") << false;
+}
+
+// A tag's edges and its triangle's point go to whole pixels of the painter's device (here
+// moved by half a pixel, as the plot's is): places within the same pixels paint alike, and
+// the tag's ground covers its edge pixels whole.
+void TestMarkerOverlay::tagsOnWholePixels() {
+    QFETCH(bool, onCanvas);
+    const QColor ground(0, 0, 0);
+    const QColor tagBackground(40, 80, 200, 170);
+    const auto paint = [&](const QRectF& rect, double x, double y) {
+        QImage image(120, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(ground);
+        QCPPainter painter(&image);
+        painter.setAntialiasing(true);
+        MarkerPaintCache cache;
+        MarkerCanvas canvas;
+        const MarkerLabelBox box{QStringLiteral("7"),  rect, QColor(255, 128, 32), x, y,
+                                 MarkerLabelBox::Level};
+        paintMarkerTags(&painter, QRect(0, 0, 120, 100), {box}, tagBackground, cache,
+                        onCanvas ? &canvas : nullptr);
+        return image;
+    };
+    // Device edges at 40.8, 31.1, 61.2 and 45.8, then at 40.9, 31.2, 61.3 and 45.9.
+    const QImage first = paint(QRectF(40.3, 30.6, 20.4, 14.7), 50.37, 60.2);
+    QCOMPARE(paint(QRectF(40.4, 30.7, 20.4, 14.7), 50.9, 60.35), first);
+    // The tag lies on the pixels from 41 to 60 across: a row of it outside the name is one
+    // colour from edge to edge, and nothing lies beside it.
+    const int row = 32;
+    QCOMPARE(first.pixelColor(40, row), ground);
+    QCOMPARE(first.pixelColor(61, row), ground);
+    QVERIFY(first.pixelColor(41, row) != ground);
+    QCOMPARE(first.pixelColor(41, row), first.pixelColor(44, row));
+    QCOMPARE(first.pixelColor(60, row), first.pixelColor(44, row));
 }
 
 void TestMarkerOverlay::canvasStandsInForPixelPainters_data() {
