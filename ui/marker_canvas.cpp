@@ -74,7 +74,7 @@ __attribute__((target("avx2"))) inline __m256i over8(__m256i source, __m256i des
     return _mm256_adds_epu8(_mm256_packus_epi16(low, high), source);
 }
 
-// layOver and fillSpan eight pixels at a time; the pixels left go to the narrower loops.
+// layOver eight pixels at a time; the pixels left go to the narrower loops.
 __attribute__((target("avx2"))) int layOver8(quint32* pixels, const quint32* source, int n) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -82,16 +82,6 @@ __attribute__((target("avx2"))) int layOver8(quint32* pixels, const quint32* sou
         _mm256_storeu_si256(d,
                             over8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)),
                                   _mm256_loadu_si256(d)));
-    }
-    return i;
-}
-
-__attribute__((target("avx2"))) int fillSpan8(quint32* pixels, int n, quint32 colour) {
-    const __m256i source = _mm256_set1_epi32(int(colour));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        auto* d = reinterpret_cast<__m256i*>(pixels + i);
-        _mm256_storeu_si256(d, over8(source, _mm256_loadu_si256(d)));
     }
     return i;
 }
@@ -120,36 +110,8 @@ void layOver(quint32* pixels, const quint32* source, int n) {
         pixels[i] = over(source[i], pixels[i]);
 }
 
-// Lays colour over n pixels.
-void fillSpan(quint32* pixels, int n, quint32 colour) {
-    int i = 0;
-#if defined(BRELIX_CANVAS_AVX2)
-    if (hasAvx2())
-        i = fillSpan8(pixels, n, colour);
-#endif
-#if defined(__SSE2__)
-    const __m128i source = _mm_set1_epi32(int(colour));
-    for (; i + 4 <= n; i += 4) {
-        auto* d = reinterpret_cast<__m128i*>(pixels + i);
-        _mm_storeu_si128(d, over4(source, _mm_loadu_si128(d)));
-    }
-#endif
-    for (; i < n; ++i)
-        pixels[i] = over(colour, pixels[i]);
-}
-
 quint32 premultiplied(const QColor& colour) {
     return qPremultiply(colour.rgba());
-}
-
-// The share of the pixel [i, i + 1) that [from, to) covers.
-double share(double from, double to, int i) {
-    return std::clamp(std::min(to, i + 1.0) - std::max(from, double(i)), 0.0, 1.0);
-}
-
-// A share as the alpha it gives.
-quint32 coverage(double share) {
-    return quint32(share * 255 + 0.5);
 }
 
 } // namespace
@@ -206,52 +168,6 @@ void MarkerCanvas::dots(QPoint origin, const DotPattern& pattern, const QColor& 
         }
     }
     used |= lit;
-}
-
-void MarkerCanvas::fillRect(const QRectF& rect, const QColor& colour) {
-    const quint32 source = premultiplied(colour);
-    const bool finite = std::isfinite(rect.x()) && std::isfinite(rect.y()) &&
-                        std::isfinite(rect.width()) && std::isfinite(rect.height());
-    if (source == 0 || !finite || !rect.isValid())
-        return;
-    // Clamped to the area (or one past it) before they become whole numbers, so that no edge
-    // overflows one.
-    const auto first = [](double edge, int low, int high) {
-        return int(std::clamp(std::floor(edge), double(low), double(high) + 1));
-    };
-    const auto last = [](double edge, int low, int high) {
-        return int(std::clamp(std::ceil(edge) - 1, double(low) - 1, double(high)));
-    };
-    const int x0 = first(rect.left(), area.left(), area.right());
-    const int x1 = last(rect.right(), area.left(), area.right());
-    const int y0 = first(rect.top(), area.top(), area.bottom());
-    const int y1 = last(rect.bottom(), area.top(), area.bottom());
-    if (x0 > x1 || y0 > y1)
-        return;
-    // Inside, pixels are covered whole; the edge columns and rows share theirs.
-    const double leftShare = share(rect.left(), rect.right(), x0);
-    const double rightShare = share(rect.left(), rect.right(), x1);
-    const auto part = [&](double s) { return scaled(source, coverage(s)); };
-    const quint32 left = part(leftShare);
-    const quint32 right = part(rightShare);
-    for (int y = y0; y <= y1; ++y) {
-        const double rowShare = share(rect.top(), rect.bottom(), y);
-        const bool wholeRow = rowShare >= 1;
-        quint32* const p = &at(x0, y);
-        int from = 0;
-        int to = x1 - x0;
-        if (leftShare < 1) {
-            p[from] = over(wholeRow ? left : part(leftShare * rowShare), p[from]);
-            ++from;
-        }
-        if (to >= from && rightShare < 1) {
-            p[to] = over(wholeRow ? right : part(rightShare * rowShare), p[to]);
-            --to;
-        }
-        if (to >= from)
-            fillSpan(p + from, to - from + 1, wholeRow ? source : part(rowShare));
-    }
-    used |= QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
 CanvasImage CanvasImage::of(const QImage& source) {

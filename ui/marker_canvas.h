@@ -44,9 +44,6 @@ public:
     void begin(const QRect& area);
     // Lights the pixels of pattern at origin in colour.
     void dots(QPoint origin, const DotPattern& pattern, const QColor& colour);
-    // Fills rect (device pixels) with colour, antialiased: an edge pixel takes the share of
-    // it that rect covers.
-    void fillRect(const QRectF& rect, const QColor& colour);
     // Lays image with its top left pixel at topLeft over the picture.
     void blend(const CanvasImage& image, QPoint topLeft);
     // Draws what was painted since begin over what painter holds, within its clip.

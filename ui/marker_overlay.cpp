@@ -73,33 +73,44 @@ void paintOnCanvas(QPointF shift, const QRect& plot, qsizetype index, const Mark
     };
     if (b.kind == MarkerLabelBox::Level)
         lay(cache.glyph(true, b.colour, true, b.x + shift.x(), b.y + shift.y()));
-    const QRectF tag = b.rect.translated(shift);
-    canvas.fillRect(tag, tagBackground);
-    lay(cache.name(index, tag, b.text, b.colour));
+    lay(cache.tag(index, b.rect.translated(shift), b.text, b.colour, tagBackground));
 }
 
-// b moved onto whole device pixels: the tag's edges, and the triangle's point to a pixel row
-// and, for a marker, to its line's column. The tags come out crisp, and on the canvas every
-// marker is painted from one prepared triangle and name image.
-MarkerLabelBox onDevicePixels(MarkerLabelBox b, const QTransform& t) {
-    if (t.type() > QTransform::TxScale || !t.isInvertible())
+// Moves boxes onto whole device pixels of a painter: a tag's edges, and the triangle's point
+// to a pixel row and, for a marker, to its line's column. The tags come out crisp, and on the
+// canvas every marker is painted from one prepared triangle and tag image.
+class DevicePixels {
+public:
+    explicit DevicePixels(const QTransform& t)
+        : to(t), back(t.inverted()), snaps(t.type() <= QTransform::TxScale && t.isInvertible()) {}
+
+    MarkerLabelBox operator()(MarkerLabelBox b) const {
+        if (!snaps)
+            return b;
+        const QRectF tag = to.mapRect(b.rect);
+        b.rect = back.mapRect(QRectF(QPointF(whole(tag.left()), whole(tag.top())),
+                                     QPointF(whole(tag.right()), whole(tag.bottom()))));
+        const QPointF point = to.map(QPointF(b.x, b.y));
+        const QPointF snapped = back.map(QPointF(whole(point.x()), whole(point.y())));
+        b.x = isMarker(b) ? std::floor(b.x) : snapped.x();
+        b.y = snapped.y();
         return b;
-    const QTransform back = t.inverted();
-    const QRectF tag = t.mapRect(b.rect);
-    b.rect = back.mapRect(QRectF(QPointF(std::round(tag.left()), std::round(tag.top())),
-                                 QPointF(std::round(tag.right()), std::round(tag.bottom()))));
-    const QPointF point = t.map(QPointF(b.x, b.y));
-    const QPointF snapped = back.map(QPointF(std::round(point.x()), std::round(point.y())));
-    b.x = isMarker(b) ? std::floor(b.x) : snapped.x();
-    b.y = snapped.y();
-    return b;
-}
+    }
+
+private:
+    static double whole(double v) { return std::floor(v + 0.5); }
+
+    QTransform to;
+    QTransform back;
+    bool snaps;
+};
 
 } // namespace
 
 void paintMarkerTags(QPainter* painter, const QRect& plot, const QList<MarkerLabelBox>& boxes,
                      const QColor& tagBackground, MarkerPaintCache& cache, MarkerCanvas* canvas) {
     const QTransform t = painter->deviceTransform();
+    const DevicePixels onDevicePixels(t);
     qsizetype next = 0;
     if (canvas) {
         // A pixel more all round: the painter's clip, not the canvas, bounds what shows.
@@ -107,10 +118,10 @@ void paintMarkerTags(QPainter* painter, const QRect& plot, const QList<MarkerLab
         canvas->begin(QRectF(plot).translated(shift).toAlignedRect().adjusted(-1, -1, 1, 1));
         cache.takeTextSetting(painter);
         for (; next < boxes.size() && isMarker(boxes[next]); ++next)
-            paintOnCanvas(shift, plot, next, onDevicePixels(boxes[next], t), tagBackground, cache,
+            paintOnCanvas(shift, plot, next, onDevicePixels(boxes[next]), tagBackground, cache,
                           *canvas);
         canvas->drawOn(painter);
     }
     for (; next < boxes.size(); ++next)
-        paintWithPainter(painter, plot, onDevicePixels(boxes[next], t), tagBackground);
+        paintWithPainter(painter, plot, onDevicePixels(boxes[next]), tagBackground);
 }

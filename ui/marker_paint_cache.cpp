@@ -24,8 +24,8 @@ constexpr int kBelowTop = 1;
 constexpr size_t kGlyphSets = 8;
 // Past this a position is not worth an image (and would not fit the keys).
 constexpr double kMaxPixel = 1e6;
-// Room around a name's tag in its image for glyphs reaching past the tag.
-constexpr int kNameMargin = 2;
+// Room around a tag in its image for a name's glyphs reaching past it.
+constexpr int kTagMargin = 2;
 
 // dpi, when given, is the resolution fonts are sized by: the painter's.
 QImage transparentImage(QSize size, QPoint dpi = QPoint()) {
@@ -152,68 +152,59 @@ void MarkerPaintCache::takeTextSetting(const QPainter* painter) {
     const TextSetting setting{
         painter->font(), device ? QPoint(device->logicalDpiX(), device->logicalDpiY()) : QPoint(),
         painter->renderHints(), painter->layoutDirection()};
-    if (setting == nameSetting)
+    if (setting == textSetting)
         return;
-    nameSlots.clear();
-    nameSetting = setting;
-    const QFontMetricsF fm(setting.font, device);
-    nameAscent = fm.ascent();
-    nameLineHeight = fm.ascent() + fm.descent();
+    tagSlots.clear();
+    textSetting = setting;
 }
 
-PlacedImage MarkerPaintCache::name(qsizetype index, const QRectF& rect, const QString& name,
-                                   const QColor& colour) {
-    if (index < 0 || name.isEmpty() || !(std::abs(rect.x()) < kMaxPixel) ||
-        !(std::abs(rect.y()) < kMaxPixel) || !(rect.width() < kMaxPixel) ||
-        !(rect.height() < kMaxPixel))
+PlacedImage MarkerPaintCache::tag(qsizetype index, const QRectF& rect, const QString& name,
+                                  const QColor& colour, const QColor& ground) {
+    if (index < 0 || !(std::abs(rect.x()) < kMaxPixel) || !(std::abs(rect.y()) < kMaxPixel) ||
+        !(rect.width() < kMaxPixel) || !(rect.height() < kMaxPixel))
         return {};
-    // The row the centred baseline is rounded to, counted from the tag's top pixel.
-    const double pixelX = std::floor(rect.x());
-    const double phaseX = rect.x() - pixelX;
-    const double pixelY = std::floor(rect.y());
-    const double baseline = rect.y() + (rect.height() - nameLineHeight) / 2 + nameAscent;
-    const int baselineRow = int(std::floor(baseline + 0.5) - pixelY);
-    if (size_t(index) >= nameSlots.size())
-        nameSlots.resize(size_t(index) + 1);
-    NameSlot& slot = nameSlots[size_t(index)];
+    const QRect pixels(int(std::round(rect.x())), int(std::round(rect.y())),
+                       int(std::round(rect.width())), int(std::round(rect.height())));
+    if (size_t(index) >= tagSlots.size())
+        tagSlots.resize(size_t(index) + 1);
+    TagSlot& slot = tagSlots[size_t(index)];
     if (slot.name != name) {
         slot.name = name;
         slot.count = 0;
         slot.next = 0;
     }
     const QRgb rgba = colour.rgba();
+    const QRgb groundRgba = ground.rgba();
     const auto held = slot.images.begin() + slot.count;
-    auto it = std::find_if(slot.images.begin(), held, [&](const NameImage& n) {
-        return n.colour == rgba && n.phaseX == phaseX && n.baselineRow == baselineRow;
+    auto it = std::find_if(slot.images.begin(), held, [&](const TagImage& t) {
+        return t.colour == rgba && t.ground == groundRgba && t.size == pixels.size();
     });
     if (it == held) {
-        const QSize size(int(std::ceil(rect.width())) + 1 + 2 * kNameMargin,
-                         int(std::ceil(rect.height())) + 1 + 2 * kNameMargin);
-        QImage image = transparentImage(size, nameSetting.dpi);
+        QImage image =
+            transparentImage(pixels.size() + 2 * QSize(kTagMargin, kTagMargin), textSetting.dpi);
         QPainter p(&image);
-        p.setRenderHints(nameSetting.hints);
-        p.setFont(nameSetting.font);
-        p.setLayoutDirection(nameSetting.direction);
+        p.setRenderHints(textSetting.hints);
+        const QRectF onImage(QPointF(kTagMargin, kTagMargin), QSizeF(pixels.size()));
+        p.fillRect(onImage, ground);
+        p.setFont(textSetting.font);
+        p.setLayoutDirection(textSetting.direction);
         p.setPen(colour);
-        p.drawText(QRectF(kNameMargin + phaseX, kNameMargin + rect.y() - pixelY, rect.width(),
-                          rect.height()),
-                   Qt::AlignCenter, name);
+        p.drawText(onImage, Qt::AlignCenter, name);
         p.end();
         const int place = slot.count < int(slot.images.size()) ? slot.count++ : slot.next;
         slot.next = (place + 1) % int(slot.images.size());
-        slot.images[size_t(place)] = {rgba, phaseX, baselineRow, inked(image)};
+        slot.images[size_t(place)] = {rgba, groundRgba, pixels.size(), inked(image)};
         it = slot.images.begin() + place;
     }
     if (!it->inked.image.pixels)
         return {};
-    return {&it->inked.image,
-            QPoint(int(pixelX) - kNameMargin, int(pixelY) - kNameMargin) + it->inked.offset};
+    return {&it->inked.image, pixels.topLeft() - QPoint(kTagMargin, kTagMargin) + it->inked.offset};
 }
 
 void MarkerPaintCache::trim(int count) {
     const size_t kept = size_t(std::max(count, 0));
     if (sizeSlots.size() > kept)
         sizeSlots.resize(kept);
-    if (nameSlots.size() > kept)
-        nameSlots.resize(kept);
+    if (tagSlots.size() > kept)
+        tagSlots.resize(kept);
 }

@@ -44,16 +44,16 @@ public:
     // point's position within its pixel (to 1/32 pixel).
     PlacedImage glyph(bool above, const QColor& colour, bool filled, double x, double y);
     // Takes from painter what names are painted with: font, hints, direction, resolution.
-    // Another setting than before forgets the images of names.
+    // Another setting than before forgets the images of tags.
     void takeTextSetting(const QPainter* painter);
-    // name centred in rect as drawText (rect, Qt::AlignCenter, name) paints it in colour, in
-    // the text setting taken, on a painter that is not moved. Text lies on whole pixel rows,
-    // so one image serves every height of rect that puts it on the same row; across, a
-    // marker keeps its place from frame to frame. The images are kept with the marker's
-    // place in the list, index, so that a frame finds them in one step.
-    PlacedImage name(qsizetype index, const QRectF& rect, const QString& name,
-                     const QColor& colour);
-    // Keeps tag sizes and name images for count markers, so names of the past do not pile up.
+    // The tag of the marker at index in the list on rect, on whole pixels of a painter that
+    // is not moved: ground filling rect, and name centred in it as drawText (rect,
+    // Qt::AlignCenter, name) paints it in colour, in the text setting taken. The images are
+    // kept with the marker's place in the list, so that a frame finds them in one step; the
+    // tag moves up and down from frame to frame, its image stays.
+    PlacedImage tag(qsizetype index, const QRectF& rect, const QString& name, const QColor& colour,
+                    const QColor& ground);
+    // Keeps tag sizes and tag images for count markers, so names of the past do not pile up.
     void trim(int count);
 
 private:
@@ -94,22 +94,20 @@ private:
     };
     std::vector<GlyphSet> glyphSets;
 
-    TextSetting nameSetting;
-    double nameAscent = 0;
-    double nameLineHeight = 0;
-    // The images of the name at one place of the marker list: for each colour, place across
-    // within a pixel and row, the newest few.
-    struct NameImage {
+    TextSetting textSetting;
+    // The tag images at one place of the marker list: for each colour, ground and size, the
+    // newest few.
+    struct TagImage {
         QRgb colour = 0;
-        double phaseX = 0;
-        int baselineRow = 0;
+        QRgb ground = 0;
+        QSize size;
         Inked inked;
     };
-    struct NameSlot {
+    struct TagSlot {
         QString name;
-        std::array<NameImage, 4> images;
+        std::array<TagImage, 4> images;
         int count = 0; // images held
         int next = 0;  // the one to replace when all are held
     };
-    std::vector<NameSlot> nameSlots;
+    std::vector<TagSlot> tagSlots;
 };

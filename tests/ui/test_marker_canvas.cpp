@@ -53,7 +53,6 @@ class TestMarkerCanvas : public QObject {
 private slots:
     void blendLaysSourceOver_data();
     void blendLaysSourceOver();
-    void fillRectSharesEdges();
 };
 
 void TestMarkerCanvas::blendLaysSourceOver_data() {
@@ -85,31 +84,6 @@ void TestMarkerCanvas::blendLaysSourceOver() {
             QVERIFY2(nearPixel(result.pixel(x, y), overChannel(qRed(s), sa, qRed(d)),
                                overChannel(qGreen(s), sa, qGreen(d)),
                                overChannel(qBlue(s), sa, qBlue(d)), overChannel(sa, sa, qAlpha(d))),
-                     qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
-        }
-}
-
-// A translucent rectangle from (2.25, 1.5) to (12.75, 4.0): whole pixels inside, a quarter
-// or a half of an edge pixel's alpha at the edges, nothing outside.
-void TestMarkerCanvas::fillRectSharesEdges() {
-    const QSize area(16, 6);
-    const QColor colour(200, 100, 40, 170);
-    MarkerCanvas canvas;
-    canvas.begin(QRect(QPoint(0, 0), area));
-    canvas.fillRect(QRectF(QPointF(2.25, 1.5), QPointF(12.75, 4.0)), colour);
-    // Far outside, or without end: nothing, and no edge overflows a whole number.
-    const double huge = 1e300;
-    const double endless = std::numeric_limits<double>::infinity();
-    canvas.fillRect(QRectF(huge, 1, huge, 2), colour);
-    canvas.fillRect(QRectF(QPointF(-endless, -huge), QPointF(-huge, endless)), colour);
-    const QImage result = picture(canvas, area);
-
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) {
-            const double across = x == 2 ? 0.75 : x == 12 ? 0.75 : (x > 2 && x < 12) ? 1 : 0;
-            const double down = y == 1 ? 0.5 : (y == 2 || y == 3) ? 1 : 0;
-            const double a = 170 * across * down;
-            QVERIFY2(nearPixel(result.pixel(x, y), 200 * a / 255, 100 * a / 255, 40 * a / 255, a),
                      qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
         }
 }

@@ -44,63 +44,77 @@ int largestDifference(const QImage& a, const QImage& b) {
 class TestMarkerPaintCache : public QObject {
     Q_OBJECT
 private slots:
-    void namesAsDrawText_data();
-    void namesAsDrawText();
+    void tagsAsPainted_data();
+    void tagsAsPainted();
     void tagSizeFollowsTheFont();
     void glyphsAsDrawn_data();
     void glyphsAsDrawn();
 };
 
-void TestMarkerPaintCache::namesAsDrawText_data() {
+void TestMarkerPaintCache::tagsAsPainted_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QRect>("pixels"); // the tag's device pixels
     QTest::addColumn<int>("pointSize");
     QTest::addColumn<double>("shift");
 
-    QTest::newRow("whole pixels") << "1" << QRectF(10, 10, 14, 16) << 9 << 0.5;
-    QTest::newRow("within pixels") << "D12" << QRectF(10.3, 11.71, 30.4, 15.97) << 9 << 0.5;
-    QTest::newRow("no shift") << "D1000" << QRectF(3.45, 20.5, 46.2, 15.97) << 9 << 0.0;
-    QTest::newRow("another font") << "D7" << QRectF(5.6, 4.2, 40, 24.6) << 15 << 0.5;
-    QTest::newRow("too narrow: clipped") << "D1000" << QRectF(12.5, 8.25, 12, 15) << 9 << 0.5;
+    QTest::newRow("one digit") << "1" << QRect(10, 10, 14, 16) << 9 << 0.5;
+    QTest::newRow("delta marker") << "D12" << QRect(10, 11, 30, 16) << 9 << 0.5;
+    QTest::newRow("no shift") << "D1000" << QRect(3, 20, 46, 16) << 9 << 0.0;
+    QTest::newRow("another font") << "D7" << QRect(5, 4, 40, 25) << 15 << 0.5;
+    QTest::newRow("too narrow: clipped") << "D1000" << QRect(12, 8, 12, 15) << 9 << 0.5;
 }
 
-void TestMarkerPaintCache::namesAsDrawText() {
+// A tag laid from its image comes out as the painter paints its ground and then its name, over
+// other tags and in another font before it.
+void TestMarkerPaintCache::tagsAsPainted() {
     QFETCH(QString, name);
-    QFETCH(QRectF, rect);
+    QFETCH(QRect, pixels);
     QFETCH(int, pointSize);
     QFETCH(double, shift);
 
     MarkerPaintCache cache;
     QFont font;
     font.setPointSize(pointSize);
+    const QColor ground(30, 60, 90, 170);
     const auto drawn = [&](bool cached) {
-        const auto text = [&](QPainter& p, const QRectF& r) {
+        const auto tag = [&](QPainter& p, QPoint down, qsizetype index) {
+            const QRectF device(pixels.translated(down));
             if (cached) {
                 cache.takeTextSetting(&p);
-                lay(p, cache.name(0, r.translated(shift, shift), name, p.pen().color()));
-            } else
-                p.drawText(r, Qt::AlignCenter, name);
+                lay(p, cache.tag(index, device, name, p.pen().color(), ground));
+                return;
+            }
+            const QRectF r = device.translated(-shift, -shift);
+            const QColor colour = p.pen().color();
+            p.setPen(Qt::NoPen);
+            p.setBrush(ground);
+            p.drawRect(r);
+            p.setPen(colour);
+            p.drawText(r, Qt::AlignCenter, name);
         };
         return paint(
             [&](QPainter& p) {
                 // The cache lays images on device pixels.
                 if (cached)
                     p.resetTransform();
-                // A smaller font first, as other texts paint in between.
                 p.setFont(QFont(font.family(), pointSize - 3));
                 p.setPen(Qt::gray);
-                text(p, rect.translated(0, 9));
+                tag(p, QPoint(0, 9), 0);
                 p.setFont(font);
                 p.setPen(Qt::white);
-                // At every 1/16 pixel down: text rounds to whole pixels somewhere there.
-                for (int k = 0; k < 16; ++k)
-                    text(p, rect.translated(0, k / 16.0));
+                for (int k = 0; k < 4; ++k)
+                    tag(p, QPoint(0, k), 1);
             },
             shift);
     };
     const QImage expected = drawn(false);
-    QCOMPARE(drawn(true), expected);
-    QCOMPARE(drawn(true), expected); // prepared before
+    // The name laid over the ground first, then both over the plot: a level of rounding.
+    for (int round = 0; round < 2; ++round) { // the second time from the images prepared
+        const auto [past, largest] = imageDifference(drawn(true), expected, 2);
+        QVERIFY2(
+            past == 0,
+            qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(past).arg(largest)));
+    }
 }
 
 void TestMarkerPaintCache::tagSizeFollowsTheFont() {
