@@ -375,8 +375,13 @@ void TestMarkerOverlay::tagsOnWholePixels() {
         painter.setAntialiasing(true);
         MarkerPaintCache cache;
         MarkerCanvas canvas;
-        const MarkerLabelBox box{QStringLiteral("7"),  rect, QColor(255, 128, 32), x, y,
-                                 MarkerLabelBox::Level};
+        // No name: whatever the font, a row of the tag is its ground alone.
+        MarkerLabelBox box;
+        box.rect = rect;
+        box.colour = QColor(255, 128, 32);
+        box.x = x;
+        box.y = y;
+        box.kind = MarkerLabelBox::Level;
         paintMarkerTags(&painter, QRect(0, 0, 120, 100), {box}, tagBackground, cache,
                         onCanvas ? &canvas : nullptr);
         return image;
@@ -384,8 +389,8 @@ void TestMarkerOverlay::tagsOnWholePixels() {
     // Device edges at 40.8, 31.1, 61.2 and 45.8, then at 40.9, 31.2, 61.3 and 45.9.
     const QImage first = paint(QRectF(40.3, 30.6, 20.4, 14.7), 50.37, 60.2);
     QCOMPARE(paint(QRectF(40.4, 30.7, 20.4, 14.7), 50.9, 60.35), first);
-    // The tag lies on the pixels from 41 to 60 across: a row of it outside the name is one
-    // colour from edge to edge, and nothing lies beside it.
+    // The tag lies on the pixels from 41 to 60 across: a row of it is one colour from edge to
+    // edge, and nothing lies beside it.
     const int row = 32;
     QCOMPARE(first.pixelColor(40, row), ground);
     QCOMPARE(first.pixelColor(61, row), ground);
