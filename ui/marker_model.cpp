@@ -2,10 +2,10 @@
 
 #include "core/level_units.h"
 #include "core/quantity_text.h"
+#include "core/same_bits.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 MarkerModel::MarkerModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -103,10 +103,6 @@ Qt::ItemFlags MarkerModel::flags(const QModelIndex& index) const {
 
 namespace {
 
-bool sameValue(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // Whether the cell of column may show another text for is than for was; settingsChanged when
 // the unit, the relative levels or the resolution changed.
 bool textMayDiffer(int column, const MarkerRow& was, const MarkerRow& is, bool settingsChanged) {
@@ -114,14 +110,14 @@ bool textMayDiffer(int column, const MarkerRow& was, const MarkerRow& is, bool s
     case MarkerModel::NameColumn:
         return was.name != is.name;
     case MarkerModel::FrequencyColumn:
-        return settingsChanged || !sameValue(was.hz, is.hz);
+        return settingsChanged || !sameBits(was.hz, is.hz);
     case MarkerModel::LevelColumn:
-        return settingsChanged || !sameValue(was.level, is.level);
+        return settingsChanged || !sameBits(was.level, is.level);
     case MarkerModel::DeltaHzColumn:
-        return settingsChanged || !sameValue(was.deltaHz, is.deltaHz) ||
+        return settingsChanged || !sameBits(was.deltaHz, is.deltaHz) ||
                std::isnan(was.deltaLevel) != std::isnan(is.deltaLevel);
     case MarkerModel::DeltaLevelColumn:
-        return !sameValue(was.deltaLevel, is.deltaLevel);
+        return !sameBits(was.deltaLevel, is.deltaLevel);
     default:
         return true;
     }
@@ -146,7 +142,7 @@ void MarkerModel::setMarkers(const QList<MarkerRow>& newRows, LevelUnit newUnit,
         return;
     }
     const bool settingsChanged =
-        newUnit != unit || newRelative != relative || !sameValue(res, resolution);
+        newUnit != unit || newRelative != relative || !sameBits(res, resolution);
     const QList<MarkerRow> old = std::exchange(rows, newRows);
     unit = newUnit;
     relative = newRelative;

@@ -1,13 +1,14 @@
 #include "ui/marker_readout_texts.h"
 
 #include "core/quantity_text.h"
+#include "core/same_bits.h"
 
 #include <cmath>
 #include <cstring>
 
 QString MarkerReadoutTexts::frequency(double hz, double resolutionHz) {
     // Compared as bits: a NaN resolution keeps its texts as any other does.
-    if (std::memcmp(&resolutionHz, &resolution, sizeof resolution) != 0) {
+    if (!sameBits(resolutionHz, resolution)) {
         frequencies.clear();
         resolution = resolutionHz;
     }

@@ -40,6 +40,20 @@ QImage patternedGround(QSize size) {
     return image;
 }
 
+// boxes painted over ground as the plot hands its painter over: antialiased, which moves it by
+// half a pixel. On a canvas, or by the painter alone.
+QImage paintedTags(QImage ground, const QRect& plot, const QList<MarkerLabelBox>& boxes,
+                   const QColor& tagBackground, const QFont& font, bool onCanvas) {
+    QCPPainter painter(&ground);
+    painter.setAntialiasing(true);
+    painter.setFont(font);
+    MarkerPaintCache cache;
+    MarkerCanvas canvas;
+    paintMarkerTags(&painter, plot, boxes, tagBackground, cache, onCanvas ? &canvas : nullptr);
+    painter.end();
+    return ground;
+}
+
 } // namespace
 
 class TestMarkerOverlay : public QObject {
@@ -336,16 +350,8 @@ void TestMarkerOverlay::canvasPaintsAsThePainter() {
     tagBackground.setAlpha(170);
 
     const auto paint = [&](bool onCanvas) {
-        QImage image = patternedGround(view->size());
-        // As the plot hands it over: antialiased, which moves it by half a pixel.
-        QCPPainter painter(&image);
-        painter.setAntialiasing(true);
-        painter.setFont(view->font());
-        MarkerPaintCache cache;
-        MarkerCanvas canvas;
-        paintMarkerTags(&painter, view->axisRect()->rect(), boxes, tagBackground, cache,
-                        onCanvas ? &canvas : nullptr);
-        return image;
+        return paintedTags(patternedGround(view->size()), view->axisRect()->rect(), boxes,
+                           tagBackground, view->font(), onCanvas);
     };
     const QImage painted = paint(false);
     QVERIFY(painted != patternedGround(view->size()));
@@ -371,10 +377,6 @@ void TestMarkerOverlay::tagsOnWholePixels() {
     const auto paint = [&](const QRectF& rect, double x, double y) {
         QImage image(120, 100, QImage::Format_ARGB32_Premultiplied);
         image.fill(ground);
-        QCPPainter painter(&image);
-        painter.setAntialiasing(true);
-        MarkerPaintCache cache;
-        MarkerCanvas canvas;
         // No name: whatever the font, a row of the tag is its ground alone.
         MarkerLabelBox box;
         box.rect = rect;
@@ -382,9 +384,7 @@ void TestMarkerOverlay::tagsOnWholePixels() {
         box.x = x;
         box.y = y;
         box.kind = MarkerLabelBox::Level;
-        paintMarkerTags(&painter, QRect(0, 0, 120, 100), {box}, tagBackground, cache,
-                        onCanvas ? &canvas : nullptr);
-        return image;
+        return paintedTags(image, image.rect(), {box}, tagBackground, QFont(), onCanvas);
     };
     // Device edges at 40.8, 31.1, 61.2 and 45.8, then at 40.9, 31.2, 61.3 and 45.9.
     const QImage first = paint(QRectF(40.3, 30.6, 20.4, 14.7), 50.37, 60.2);
